@@ -1,0 +1,17 @@
+#include <QApplication>
+
+#include "main_window/frm_convert.h"
+
+int main(int argc, char* argv[]) {
+  // A Wayland client can neither place its own window nor keep it on top; where the
+  // session offers X11 as well and the user chose no platform, use X11.
+  if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && qEnvironmentVariableIsSet("DISPLAY") &&
+      !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "xcb");
+  }
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Morvane"));
+  frmConvert form;
+  form.Show();
+  return QApplication::exec();
+}

@@ -1,0 +1,132 @@
+#include "main_window/frm_convert.h"
+
+#include "chrome/state.h"
+#include "main_window/convert_program.h"
+#include "toolkit/code_text.h"
+#include "toolkit/twips.h"
+
+namespace {
+
+constexpr toolkit::ColorValue kBackground = 0xA1C9A1;
+constexpr toolkit::ColorValue kTitleStrip = 0xC00000;
+constexpr toolkit::ColorValue kStatusLine = 0x00C000;
+constexpr toolkit::ColorValue kWhite = 0xFFFFFF;
+
+}  // namespace
+
+frmConvert::frmConvert()
+    : toolkit::Form(kBackground),
+      PicFade(this, kTitleStrip),
+      LblMove(&PicFade),
+      ImgOnTop(this),
+      ImgWindowSize(this),
+      ImgClose(this),
+      LblProg1(this),
+      LblProg2(this),
+      PicTextSizer(this, kBackground),
+      Frame1(this, kBackground),
+      Label3(&Frame1),
+      CmbTo(&Frame1),
+      CmdConvert(&Frame1, QStringLiteral("Convert!")),
+      CmdAbout(&Frame1, QStringLiteral("About")),
+      LblStatus(this),
+      ImgList(toolkit::ControlImages()),
+      txtProg1(this),
+      txtProg2(this) {
+  LayOut();
+  WireHandlers();
+  CentreOnScreen();
+}
+
+void frmConvert::LayOut() {
+  using toolkit::Place;
+  setWindowTitle(QStringLiteral("Morvane"));
+  setWindowIcon(toolkit::ProgramIcon());
+  setFont(toolkit::DefaultFont());
+  Place(*this, 0, 0, 7575, 7590);
+
+  Place(PicFade, 360, 15, 6615, 255);
+  Place(LblMove, 120, 0, 6405, 255);
+  LblMove.SetCaption(QStringLiteral("Morvane - by Tessaly, Duskmoor"));
+  LblMove.SetForeColor(kWhite);
+  LblMove.setFont(toolkit::NamedFont(QStringLiteral("MS Sans Serif"), 9.75, true));
+
+  Place(ImgOnTop, 15, 15, 255, 255);
+  ImgOnTop.setToolTip(QStringLiteral("always on top"));
+  Place(ImgWindowSize, 7080, 15, 255, 255);
+  ImgWindowSize.setToolTip(QStringLiteral("small size"));
+  Place(ImgClose, 7320, 15, 255, 255);
+  ImgClose.setToolTip(QStringLiteral("close"));
+
+  Place(LblProg1, 120, 360, 1695, 255);
+  LblProg1.SetCaption(QStringLiteral("Original Program:"));
+  Place(LblProg2, 3840, 360, 855, 255);
+  LblProg2.SetCaption(QStringLiteral("Result:"));
+  Place(PicTextSizer, 3750, 360, 90, 6135);
+
+  Place(txtProg1, 120, 600, 3615, 5895);
+  txtProg1.setFont(toolkit::NamedFont(QStringLiteral("Fa122Doc"), 9.75, false));
+  Place(txtProg2, 3840, 600, 3615, 5895);
+  txtProg2.setFont(toolkit::NamedFont(QStringLiteral("CASIO FX"), 9.75, false));
+
+  Place(Frame1, 120, 6600, 7335, 615);
+  Place(Label3, 120, 270, 735, 255);
+  Label3.SetCaption(QStringLiteral("Convert"));
+  Place(CmbTo, 840, 240, 2895, 315);
+  CmbTo.addItem(QStringLiteral(".cat to .fxi"));
+  CmbTo.addItem(QStringLiteral(".fxi to .cat"));
+  Place(CmdConvert, 3840, 240, 1275, 315);
+  Place(CmdAbout, 6240, 240, 975, 315);
+
+  Place(LblStatus, 15, 7320, 7545, 255);
+  LblStatus.SetBackColor(kStatusLine);
+
+  setTabOrder(&txtProg1, &txtProg2);
+  setTabOrder(&txtProg2, &CmbTo);
+  setTabOrder(&CmbTo, &CmdConvert);
+  setTabOrder(&CmdConvert, &CmdAbout);
+}
+
+void frmConvert::WireHandlers() {
+  CmdConvert.OnClick([this] { CmdConvert_Click(); });
+  ImgClose.OnClick([this] { ImgClose_Click(); });
+  txtProg1.OnOLEDragDrop([this](const QMimeData& dropped) { txtProg_OLEDragDrop(1, dropped); });
+}
+
+void frmConvert::Form_Load() {
+  // 1. Reset the program-wide and window state.
+  Sizing = false;
+  SizerGrabX = 0;
+  Apis::OnTop = false;
+  Apis::SmallSize = false;
+  // 2. The heights the window rolls between.
+  Apis::NormalHeight = static_cast<std::int32_t>(std::lrint(toolkit::Height(*this)));
+  Apis::SmallHeight = 285;
+  // 3. Pictures of the image buttons.
+  ImgClose.SetPicture(ImgList.ListImage(5));
+  // 4. The frame border.
+  // 5. The title strip.
+  // 6. The first direction.
+  CmbTo.SetListIndex(0);
+  // 7. The conversion table.
+  Apis::BuildCharTable();
+  // 8. The clipboard's text into the source pane.
+  txtProg(1).SetText(toolkit::ClipboardCodes());
+}
+
+void frmConvert::ConvertProgram(Apis::ConversionDirection direction) {
+  txtProg(2).SetText(Apis::ConvertCodeText(txtProg(1).Text(), direction));
+}
+
+void frmConvert::CmdConvert_Click() {
+  ConvertProgram(static_cast<Apis::ConversionDirection>(CmbTo.ListIndex()));
+}
+
+void frmConvert::ImgClose_Click() { close(); }
+
+void frmConvert::txtProg_OLEDragDrop(int Index, const QMimeData& Data) {
+  if (Index != 1) return;
+  // Files come as URLs, often with their paths as text as well: they are not program text.
+  if (!Data.hasText() || Data.hasUrls()) return;
+  txtProg(1).SetText(toolkit::CodesFromForeignText(Data.text()));
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The main window: source pane, result pane, direction list, "Convert!" and the chrome.
+
+#include <QMimeData>
+
+#include "conversion/char_table.h"
+#include "toolkit/code_text_box.h"
+#include "toolkit/controls.h"
+#include "toolkit/form.h"
+
+class frmConvert : public toolkit::Form {
+ public:
+  frmConvert();
+
+  // The two panes: 1 the source, 2 the result.
+  toolkit::CodeTextBox& txtProg(int Index) { return Index == 1 ? txtProg1 : txtProg2; }
+
+  toolkit::PictureBox PicFade;
+  toolkit::Label LblMove;
+  toolkit::Image ImgOnTop;
+  toolkit::Image ImgWindowSize;
+  toolkit::Image ImgClose;
+  toolkit::Label LblProg1;
+  toolkit::Label LblProg2;
+  toolkit::PictureBox PicTextSizer;
+  toolkit::Frame Frame1;
+  toolkit::Label Label3;
+  toolkit::DropDownList CmbTo;
+  toolkit::CommandButton CmdConvert;
+  toolkit::CommandButton CmdAbout;
+  toolkit::Label LblStatus;
+  toolkit::ImageList ImgList;
+
+  // The splitter drag.
+  bool Sizing = false;
+  float SizerGrabX = 0;
+
+ protected:
+  void Form_Load() override;
+
+ private:
+  void LayOut();
+  void WireHandlers();
+
+  void ConvertProgram(Apis::ConversionDirection direction);
+
+  void CmdConvert_Click();
+  void ImgClose_Click();
+  void txtProg_OLEDragDrop(int Index, const QMimeData& Data);
+
+  toolkit::CodeTextBox txtProg1;
+  toolkit::CodeTextBox txtProg2;
+};

@@ -1,0 +1,106 @@
+#include "toolkit/code_text.h"
+
+#include <array>
+
+namespace toolkit {
+namespace {
+
+constexpr char16_t kParagraphSeparator = 0x2029;
+constexpr char16_t kLoneReturnStandIn = 0x240D;
+constexpr char16_t kLoneLineFeedStandIn = 0x240A;
+constexpr char16_t kReturn = 13;
+constexpr char16_t kLineFeed = 10;
+
+// Windows-1252 for 0x80-0x9F; the unassigned five keep their own code point.
+constexpr std::array<char16_t, 32> kWindows1252High{
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+}  // namespace
+
+std::optional<unsigned char> CodeOfForeignChar(QChar c) {
+  const char16_t u = c.unicode();
+  if (u <= 0xFF) return static_cast<unsigned char>(u);
+  for (std::size_t i = 0; i < kWindows1252High.size(); ++i) {
+    if (kWindows1252High[i] == u) return static_cast<unsigned char>(0x80 + i);
+  }
+  return std::nullopt;
+}
+
+QString CodesFromForeignText(QStringView text) {
+  QString codes;
+  codes.reserve(text.size() + text.size() / 16);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == QChar(kLineFeed)) {
+      codes += QChar(kReturn);
+      codes += QChar(kLineFeed);
+    } else if (c == QChar(kReturn) && i + 1 < text.size() && text[i + 1] == QChar(kLineFeed)) {
+      codes += QChar(kReturn);
+      codes += QChar(kLineFeed);
+      ++i;
+    } else if (const auto code = CodeOfForeignChar(c)) {
+      codes += QChar(*code);
+    } else {
+      codes += c;
+    }
+  }
+  return codes;
+}
+
+QString ForeignTextFromCodes(QStringView codes) {
+  QString text(codes.size(), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (const QChar c : codes) {
+    const char16_t u = c.unicode();
+    *out++ = (u >= 0x80 && u <= 0x9F) ? QChar(kWindows1252High[u - 0x80]) : c;
+  }
+  return text;
+}
+
+QString DisplayFromCodes(QStringView codes) {
+  QString display(codes.size(), Qt::Uninitialized);
+  QChar* out = display.data();
+  for (qsizetype i = 0; i < codes.size(); ++i) {
+    const char16_t u = codes[i].unicode();
+    if (u == kReturn && i + 1 < codes.size() && codes[i + 1] == QChar(kLineFeed)) {
+      *out++ = QChar(kParagraphSeparator);
+      ++i;
+    } else if (u == kReturn) {
+      *out++ = QChar(kLoneReturnStandIn);
+    } else if (u == kLineFeed) {
+      *out++ = QChar(kLoneLineFeedStandIn);
+    } else {
+      *out++ = codes[i];
+    }
+  }
+  display.truncate(out - display.constData());
+  return display;
+}
+
+QString CodesFromDisplay(QStringView display) {
+  QString codes;
+  codes.reserve(display.size() + display.size() / 16);
+  for (const QChar c : display) {
+    switch (c.unicode()) {
+      case kParagraphSeparator:
+        codes += QChar(kReturn);
+        codes += QChar(kLineFeed);
+        break;
+      case kLoneReturnStandIn:
+        codes += QChar(kReturn);
+        break;
+      case kLoneLineFeedStandIn:
+        codes += QChar(kLineFeed);
+        break;
+      default:
+        codes += c;
+    }
+  }
+  return codes;
+}
+
+}  // namespace toolkit

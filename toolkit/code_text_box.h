@@ -1,0 +1,48 @@
+#pragma once
+// A multi-line text box whose text is a sequence of 8-bit codes (see code_text.h), with
+// both scroll bars and the usual editing keys, cut, copy and paste.
+
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <functional>
+
+#include "toolkit/events.h"
+
+namespace toolkit {
+
+class CodeTextBox : public WithEvents<QPlainTextEdit> {
+ public:
+  explicit CodeTextBox(QWidget* parent);
+
+  QString Text() const;
+  void SetText(const QString& codes);
+  // The caret, or the start of the selection, as an index into Text().
+  int SelStart() const;
+
+  QString FontName() const { return font().family(); }
+  void SetFontName(const QString& family);
+
+  // Lets drops from elsewhere reach `handler` instead of being inserted. Without a
+  // handler the box takes no drops.
+  void OnOLEDragDrop(std::function<void(const QMimeData& data)> handler);
+
+ protected:
+  bool canInsertFromMimeData(const QMimeData* source) const override;
+  void insertFromMimeData(const QMimeData* source) override;
+  QMimeData* createMimeDataFromSelection() const override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  bool IsOwnDrag(const QDropEvent& event) const;
+  void InsertCodes(const QString& codes);
+
+  std::function<void(const QMimeData&)> oleDragDrop_;
+};
+
+// The clipboard's plain text as codes; empty when it holds no text.
+QString ClipboardCodes();
+
+}  // namespace toolkit

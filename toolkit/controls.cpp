@@ -1,0 +1,116 @@
+#include "toolkit/controls.h"
+
+#include <QPainter>
+#include <QPalette>
+
+namespace toolkit {
+
+QFont DefaultFont() {
+  QFont font(QStringLiteral("Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(11);
+  return font;
+}
+
+QFont NamedFont(const QString& family, double pointSize, bool bold) {
+  QFont font(family);
+  font.setPointSizeF(pointSize);
+  font.setBold(bold);
+  return font;
+}
+
+Label::Label(QWidget* parent) : WithEvents<QLabel>(parent) {
+  setAutoFillBackground(false);
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void Label::SetForeColor(ColorValue color) {
+  QPalette pal = palette();
+  pal.setColor(QPalette::WindowText, ToQColor(color));
+  setPalette(pal);
+}
+
+void Label::SetBackColor(ColorValue color) {
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, ToQColor(color));
+  setPalette(pal);
+  setAutoFillBackground(true);
+}
+
+Image::Image(QWidget* parent) : WithEvents<QLabel>(parent) {
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void Image::SetPicture(const QPixmap& picture) { setPixmap(picture); }
+
+void Image::mouseReleaseEvent(QMouseEvent* event) {
+  WithEvents<QLabel>::mouseReleaseEvent(event);
+  if (click_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    click_();
+  }
+}
+
+PictureBox::PictureBox(QWidget* parent, ColorValue backColor)
+    : WithEvents<QWidget>(parent), surface_(*this, backColor) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureBox::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  surface_.PaintOn(painter);
+}
+
+void PictureBox::resizeEvent(QResizeEvent* event) {
+  WithEvents<QWidget>::resizeEvent(event);
+  surface_.Grow();
+}
+
+Frame::Frame(QWidget* parent, ColorValue backColor) : WithEvents<QFrame>(parent) {
+  setFrameStyle(QFrame::Box | QFrame::Sunken);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, ToQColor(backColor));
+  setPalette(pal);
+  setAutoFillBackground(true);
+}
+
+CommandButton::CommandButton(QWidget* parent, const QString& caption)
+    : WithEvents<QPushButton>(caption, parent) {}
+
+void CommandButton::OnClick(Handler handler) {
+  QObject::connect(this, &QPushButton::clicked, this, [h = std::move(handler)] { h(); });
+}
+
+DropDownList::DropDownList(QWidget* parent) : WithEvents<QComboBox>(parent) {
+  setEditable(false);
+  QObject::connect(this, &QComboBox::activated, this, [this](int /*index*/) {
+    if (click_) click_();
+  });
+}
+
+void DropDownList::SetListIndex(int index) {
+  setCurrentIndex(index);
+  if (click_) click_();
+}
+
+}  // namespace toolkit
+
+// Outside any namespace, as the resource registration must be.
+static void InitResources() { Q_INIT_RESOURCE(resources); }
+
+namespace toolkit {
+
+ImageList ControlImages() {
+  InitResources();
+  ImageList list;
+  for (const char* name : {"pin_out", "pin_in", "window_small", "window_full", "close"}) {
+    list.Add(QPixmap(QStringLiteral(":/images/%1.xpm").arg(QLatin1String(name))));
+  }
+  return list;
+}
+
+QIcon ProgramIcon() {
+  InitResources();
+  return QIcon(QStringLiteral(":/images/morvane_icon.xpm"));
+}
+
+}  // namespace toolkit

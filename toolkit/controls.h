@@ -1,0 +1,106 @@
+#pragma once
+// The controls the windows are built of.
+
+#include <QComboBox>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QString>
+#include <vector>
+
+#include "toolkit/colors.h"
+#include "toolkit/events.h"
+#include "toolkit/surface.h"
+
+namespace toolkit {
+
+// The font of every control that has none of its own.
+QFont DefaultFont();
+// A font asked for by family name; Qt substitutes a family that is not installed.
+QFont NamedFont(const QString& family, double pointSize, bool bold);
+
+class Label : public WithEvents<QLabel> {
+ public:
+  explicit Label(QWidget* parent);
+  void SetCaption(const QString& caption) { setText(caption); }
+  QString Caption() const { return text(); }
+  void SetForeColor(ColorValue color);
+  // Without a back colour the label is transparent and shows its container through.
+  void SetBackColor(ColorValue color);
+};
+
+// Shows one picture; clicked with the left button.
+class Image : public WithEvents<QLabel> {
+ public:
+  explicit Image(QWidget* parent);
+  void SetPicture(const QPixmap& picture);
+  void OnClick(Handler handler) { click_ = std::move(handler); }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  Handler click_;
+};
+
+class PictureBox : public WithEvents<QWidget> {
+ public:
+  PictureBox(QWidget* parent, ColorValue backColor);
+  Surface& Drawing() { return surface_; }
+  ColorValue BackColor() const { return surface_.BackColor(); }
+  void SetBackColor(ColorValue color) { surface_.SetBackColor(color); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  Surface surface_;
+};
+
+// A frame without caption that groups controls.
+class Frame : public WithEvents<QFrame> {
+ public:
+  Frame(QWidget* parent, ColorValue backColor);
+};
+
+class CommandButton : public WithEvents<QPushButton> {
+ public:
+  CommandButton(QWidget* parent, const QString& caption);
+  void OnClick(Handler handler);
+};
+
+// A drop-down list of fixed entries.
+class DropDownList : public WithEvents<QComboBox> {
+ public:
+  explicit DropDownList(QWidget* parent);
+  int ListIndex() const { return currentIndex(); }
+  // Selects an entry and runs the click handler, whether or not the index changes.
+  void SetListIndex(int index);
+  // Runs on every choice the user makes, also of the entry already selected.
+  void OnClick(Handler handler) { click_ = std::move(handler); }
+
+ private:
+  Handler click_;
+};
+
+// Pictures addressed by index from 1.
+class ImageList {
+ public:
+  void Add(const QPixmap& picture) { pictures_.push_back(picture); }
+  const QPixmap& ListImage(int index) const {
+    return pictures_.at(static_cast<std::size_t>(index - 1));
+  }
+
+ private:
+  std::vector<QPixmap> pictures_;
+};
+
+// The five control images: 1 pin, 2 pin pressed in, 3 small window, 4 full window, 5 close.
+ImageList ControlImages();
+// Two meshing gear wheels, 32 x 32.
+QIcon ProgramIcon();
+
+}  // namespace toolkit

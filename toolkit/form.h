@@ -1,0 +1,63 @@
+#pragma once
+// A borderless window whose background is a persistent drawing surface.
+
+#include <QDialog>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWidget>
+
+#include "toolkit/events.h"
+#include "toolkit/screen.h"
+#include "toolkit/surface.h"
+#include "toolkit/twips.h"
+
+namespace toolkit {
+
+template <class QtWindow>
+class FormBase : public WithEvents<QtWindow> {
+ public:
+  explicit FormBase(ColorValue backColor) : surface_(*this, backColor) {
+    this->setWindowFlag(Qt::FramelessWindowHint);
+    this->setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+  Surface& Drawing() { return surface_; }
+  ColorValue BackColor() const { return surface_.BackColor(); }
+
+  // Loads the window (once) and shows it.
+  void Show() {
+    Load();
+    this->show();
+  }
+  void Load() {
+    if (loaded_) return;
+    loaded_ = true;
+    Form_Load();
+  }
+
+  void CentreOnScreen() {
+    SetLeft(*this, (ScreenWidth() - Width(*this)) / 2);
+    SetTop(*this, (ScreenHeight() - Height(*this)) / 2);
+  }
+
+ protected:
+  virtual void Form_Load() {}
+
+  void paintEvent(QPaintEvent* /*event*/) override {
+    QPainter painter(this);
+    surface_.PaintOn(painter);
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    WithEvents<QtWindow>::resizeEvent(event);
+    surface_.Grow();
+  }
+
+ private:
+  Surface surface_;
+  bool loaded_ = false;
+};
+
+using Form = FormBase<QWidget>;
+using DialogForm = FormBase<QDialog>;
+
+}  // namespace toolkit

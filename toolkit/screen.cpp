@@ -1,0 +1,31 @@
+#include "toolkit/screen.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+#include "toolkit/twips.h"
+
+namespace toolkit {
+
+double ScreenWidth() { return QGuiApplication::primaryScreen()->geometry().width() * kTwipsPerPixel; }
+double ScreenHeight() {
+  return QGuiApplication::primaryScreen()->geometry().height() * kTwipsPerPixel;
+}
+
+void GetCursorPos(POINTAPI& point) {
+  const QPoint pos = QCursor::pos();
+  point.x = pos.x();
+  point.y = pos.y();
+}
+
+void SetWindowPos(QWidget& window, InsertAfter insertAfter, long /*x*/, long /*y*/, long /*cx*/,
+                  long /*cy*/, unsigned /*flags*/) {
+  // QWidget::setWindowFlags would hide the window; the QWindow flag changes stacking only.
+  window.winId();
+  window.windowHandle()->setFlag(Qt::WindowStaysOnTopHint,
+                                 insertAfter == InsertAfter::HWND_TOPMOST);
+}
+
+}  // namespace toolkit

@@ -1,0 +1,28 @@
+#pragma once
+// The screen in twips, and stand-ins for the user32 calls the windows make.
+
+#include <QWidget>
+
+namespace toolkit {
+
+double ScreenWidth();
+double ScreenHeight();
+inline constexpr float TwipsPerPixelX() { return 15.0F; }
+inline constexpr float TwipsPerPixelY() { return 15.0F; }
+
+struct POINTAPI {
+  long x = 0;
+  long y = 0;
+};
+// The pointer's position on the screen in logical pixels.
+void GetCursorPos(POINTAPI& point);
+
+enum class InsertAfter { HWND_TOPMOST, HWND_NOTOPMOST };
+inline constexpr unsigned SWP_SHOWWINDOW = 0x40;
+inline constexpr unsigned SWP_NOACTIVATE = 0x10;
+// Changes only the stacking of `window`: place and size are taken as given (they are the
+// window's own), and the window is neither hidden, moved nor activated.
+void SetWindowPos(QWidget& window, InsertAfter insertAfter, long x, long y, long cx, long cy,
+                  unsigned flags);
+
+}  // namespace toolkit

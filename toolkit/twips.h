@@ -1,0 +1,31 @@
+#pragma once
+// Places and sizes in twips: 15 twips to one logical pixel.
+
+#include <QWidget>
+#include <cmath>
+
+namespace toolkit {
+
+inline constexpr int kTwipsPerPixel = 15;
+
+// Halves go to the even neighbour (the default rounding mode), not away from zero.
+inline int RoundToPixels(double twips) {
+  return static_cast<int>(std::lrint(twips / kTwipsPerPixel));
+}
+
+inline double Left(const QWidget& w) { return w.x() * kTwipsPerPixel; }
+inline double Top(const QWidget& w) { return w.y() * kTwipsPerPixel; }
+inline double Width(const QWidget& w) { return w.width() * kTwipsPerPixel; }
+inline double Height(const QWidget& w) { return w.height() * kTwipsPerPixel; }
+
+inline void SetLeft(QWidget& w, double twips) { w.move(RoundToPixels(twips), w.y()); }
+inline void SetTop(QWidget& w, double twips) { w.move(w.x(), RoundToPixels(twips)); }
+inline void SetWidth(QWidget& w, double twips) { w.resize(RoundToPixels(twips), w.height()); }
+inline void SetHeight(QWidget& w, double twips) { w.resize(w.width(), RoundToPixels(twips)); }
+
+inline void Place(QWidget& w, double left, double top, double width, double height) {
+  w.setGeometry(RoundToPixels(left), RoundToPixels(top), RoundToPixels(width),
+                RoundToPixels(height));
+}
+
+}  // namespace toolkit

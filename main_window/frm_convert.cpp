@@ -85,12 +85,16 @@ void frmConvert::LayOut() {
   setTabOrder(&txtProg2, &CmbTo);
   setTabOrder(&CmbTo, &CmdConvert);
   setTabOrder(&CmdConvert, &CmdAbout);
+  txtProg1.setFocus();
 }
 
 void frmConvert::WireHandlers() {
   CmdConvert.OnClick([this] { CmdConvert_Click(); });
   ImgClose.OnClick([this] { ImgClose_Click(); });
   txtProg1.OnOLEDragDrop([this](const QMimeData& dropped) { txtProg_OLEDragDrop(1, dropped); });
+  CmbTo.OnClick([this] { CmbTo_Click(); });
+  WireStatusHandlers();
+  WireSizerHandlers();
 }
 
 void frmConvert::Form_Load() {
@@ -123,6 +127,19 @@ void frmConvert::CmdConvert_Click() {
 }
 
 void frmConvert::ImgClose_Click() { close(); }
+
+void frmConvert::CmbTo_Click() {
+  // Each format's codes look right only in its own font.
+  const QString cat = QStringLiteral("Fa122Doc");
+  const QString fxi = QStringLiteral("Casio FX");
+  if (CmbTo.ListIndex() == 0) {
+    txtProg(1).SetFontName(cat);
+    txtProg(2).SetFontName(fxi);
+  } else {
+    txtProg(2).SetFontName(cat);
+    txtProg(1).SetFontName(fxi);
+  }
+}
 
 void frmConvert::txtProg_OLEDragDrop(int Index, const QMimeData& Data) {
   if (Index != 1) return;

@@ -41,12 +41,32 @@ class frmConvert : public toolkit::Form {
  private:
   void LayOut();
   void WireHandlers();
+  void WireStatusHandlers();
+  void WireSizerHandlers();
 
   void ConvertProgram(Apis::ConversionDirection direction);
 
   void CmdConvert_Click();
   void ImgClose_Click();
   void txtProg_OLEDragDrop(int Index, const QMimeData& Data);
+
+  // Direction list and pane fonts.
+  void CmbTo_Click();
+
+  // Status line: hints, and the code of the character after the caret.
+  void CmbTo_GotFocus();
+  void CmdAbout_MouseMove(int Button, int Shift, float X, float Y);
+  void CmdConvert_MouseMove(int Button, int Shift, float X, float Y);
+  void Form_MouseMove(int Button, int Shift, float X, float Y);
+  void Frame1_MouseMove(int Button, int Shift, float X, float Y);
+  void txtProg_KeyUp(int Index, int KeyCode, int Shift);
+  void txtProg_MouseUp(int Index, int Button, int Shift, float X, float Y);
+  void ShowCodeAfterCaret(int Index);
+
+  // The splitter between the panes.
+  void PicTextSizer_MouseDown(int Button, int Shift, float X, float Y);
+  void PicTextSizer_MouseMove(int Button, int Shift, float X, float Y);
+  void PicTextSizer_MouseUp(int Button, int Shift, float X, float Y);
 
   toolkit::CodeTextBox txtProg1;
   toolkit::CodeTextBox txtProg2;

@@ -1,7 +1,9 @@
 #include "toolkit/code_text_box.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -25,6 +27,20 @@ int CodeTextBox::SelStart() const {
   const int position = textCursor().selectionStart();
   // Each block separator before the caret is a line break of two codes.
   return position + document()->findBlock(position).blockNumber();
+}
+
+char32_t CodeTextBox::CharAfterCaret() const {
+  const QTextDocument& doc = *document();
+  const int position = textCursor().selectionStart();
+  // The document ends in a block separator of its own, which is no character of the text.
+  if (position >= doc.characterCount() - 1) return 0;
+  const QChar c = doc.characterAt(position);
+  if (c.isHighSurrogate()) {
+    const QChar low = doc.characterAt(position + 1);
+    if (low.isLowSurrogate()) return QChar::surrogateToUcs4(c, low);
+  }
+  // A line break, or a stand-in, reads as the code it stands for.
+  return CodesFromDisplay(QStringView(&c, 1)).at(0).unicode();
 }
 
 void CodeTextBox::SetFontName(const QString& family) {
@@ -68,6 +84,27 @@ void CodeTextBox::keyPressEvent(QKeyEvent* event) {
     return;
   }
   WithEvents<QPlainTextEdit>::keyPressEvent(event);
+}
+
+// Some platforms open the edit menu on the right button's press; the menu would then take
+// the release, and the box's mouse-up would never run. Open it on the release instead.
+void CodeTextBox::contextMenuEvent(QContextMenuEvent* event) {
+  if (event->reason() == QContextMenuEvent::Mouse &&
+      (QGuiApplication::mouseButtons() & Qt::RightButton)) {
+    pendingMenu_ = MenuRequest{event->pos(), event->globalPos()};
+    event->accept();
+    return;
+  }
+  WithEvents<QPlainTextEdit>::contextMenuEvent(event);
+}
+
+void CodeTextBox::mouseReleaseEvent(QMouseEvent* event) {
+  WithEvents<QPlainTextEdit>::mouseReleaseEvent(event);
+  if (event->button() != Qt::RightButton || !pendingMenu_) return;
+  const MenuRequest request = *std::exchange(pendingMenu_, std::nullopt);
+  QMenu* menu = createStandardContextMenu(request.inDocument);
+  menu->setAttribute(Qt::WA_DeleteOnClose);  // the menu owns itself once shown
+  menu->popup(request.onScreen);
 }
 
 bool CodeTextBox::IsOwnDrag(const QDropEvent& event) const {

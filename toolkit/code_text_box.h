@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <functional>
+#include <optional>
 
 #include "toolkit/events.h"
 
@@ -18,6 +19,10 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   void SetText(const QString& codes);
   // The caret, or the start of the selection, as an index into Text().
   int SelStart() const;
+  // The character of Text() at SelStart() as a Unicode scalar value (an 8-bit code for all
+  // but pasted characters without one); 0 when the caret is at the end. Reads only that
+  // character, so it stays cheap in a long text.
+  char32_t CharAfterCaret() const;
 
   QString FontName() const { return font().family(); }
   void SetFontName(const QString& family);
@@ -31,6 +36,8 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   void insertFromMimeData(const QMimeData* source) override;
   QMimeData* createMimeDataFromSelection() const override;
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -40,6 +47,12 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   void InsertCodes(const QString& codes);
 
   std::function<void(const QMimeData&)> oleDragDrop_;
+  // Where the right button asked for the edit menu; it opens on the release.
+  struct MenuRequest {
+    QPoint inDocument;
+    QPoint onScreen;
+  };
+  std::optional<MenuRequest> pendingMenu_;
 };
 
 // The clipboard's plain text as codes; empty when it holds no text.

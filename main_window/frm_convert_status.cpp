@@ -1,0 +1,61 @@
+// The status line: hints for the controls under the pointer or in focus, and the code of
+// the character after the caret, which the symbol fonts do not show.
+#include "main_window/frm_convert.h"
+
+void frmConvert::WireStatusHandlers() {
+  CmbTo.OnGotFocus([this] { CmbTo_GotFocus(); });
+  CmdAbout.OnMouseMove(
+      [this](int Button, int Shift, float X, float Y) { CmdAbout_MouseMove(Button, Shift, X, Y); });
+  CmdConvert.OnMouseMove([this](int Button, int Shift, float X, float Y) {
+    CmdConvert_MouseMove(Button, Shift, X, Y);
+  });
+  OnMouseMove(
+      [this](int Button, int Shift, float X, float Y) { Form_MouseMove(Button, Shift, X, Y); });
+  Frame1.OnMouseMove(
+      [this](int Button, int Shift, float X, float Y) { Frame1_MouseMove(Button, Shift, X, Y); });
+  for (const int Index : {1, 2}) {
+    txtProg(Index).OnKeyUp([this, Index](int KeyCode, int Shift) {
+      txtProg_KeyUp(Index, KeyCode, Shift);
+    });
+    txtProg(Index).OnMouseUp([this, Index](int Button, int Shift, float X, float Y) {
+      txtProg_MouseUp(Index, Button, Shift, X, Y);
+    });
+  }
+}
+
+void frmConvert::CmbTo_GotFocus() {
+  LblStatus.SetCaption(QStringLiteral("select the file format you have and you want to convert to"));
+}
+
+void frmConvert::CmdAbout_MouseMove(int /*Button*/, int /*Shift*/, float /*X*/, float /*Y*/) {
+  LblStatus.SetCaption(QStringLiteral("About the program"));
+}
+
+void frmConvert::CmdConvert_MouseMove(int /*Button*/, int /*Shift*/, float /*X*/, float /*Y*/) {
+  LblStatus.SetCaption(QStringLiteral("click to convert the program"));
+}
+
+void frmConvert::Form_MouseMove(int /*Button*/, int /*Shift*/, float /*X*/, float /*Y*/) {
+  LblStatus.SetCaption(QString());
+}
+
+void frmConvert::Frame1_MouseMove(int /*Button*/, int /*Shift*/, float /*X*/, float /*Y*/) {
+  LblStatus.SetCaption(QString());
+}
+
+void frmConvert::txtProg_KeyUp(int Index, int /*KeyCode*/, int /*Shift*/) {
+  ShowCodeAfterCaret(Index);
+}
+
+void frmConvert::txtProg_MouseUp(int Index, int /*Button*/, int /*Shift*/, float /*X*/,
+                                 float /*Y*/) {
+  ShowCodeAfterCaret(Index);
+}
+
+void frmConvert::ShowCodeAfterCaret(int Index) {
+  const char32_t k = txtProg(Index).CharAfterCaret();
+  // A pasted character without an 8-bit code shows as its Unicode number instead.
+  LblStatus.SetCaption(k <= 0xFF ? QString::number(k)
+                                 : QStringLiteral("U+%1").arg(static_cast<uint>(k), 4, 16,
+                                                              QLatin1Char('0')).toUpper());
+}

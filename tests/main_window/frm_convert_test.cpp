@@ -1,0 +1,216 @@
+// The main window as a user meets it: start-up, converting, drops and closing.
+#include <QMimeData>
+#include <QUrl>
+#include <random>
+
+#include "conversion/convert.h"
+#include "toolkit/code_text.h"
+#include "window_fixture.h"
+
+namespace {
+
+using toolkit::Height;
+using toolkit::Left;
+using toolkit::Top;
+using toolkit::Width;
+
+QString ExpectedConversion(const QString& codes, Apis::ConversionDirection direction) {
+  Apis::BuildCharTable();
+  const QByteArray bytes = codes.toLatin1();
+  const std::string out = Apis::ConvertCodes(
+      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), direction);
+  return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+void Drop(QWidget& pane, QMimeData& data) {
+  QWidget& target = *static_cast<QPlainTextEdit&>(pane).viewport();
+  const QPoint at(5, 5);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&target, &enter);
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&target, &drop);
+}
+
+TEST_F(WindowTest, StartsWithTheClipboardsTextInTheSourcePane) {
+  Start(QString::fromUtf8("Lbl 1\u00B7\r\n\u20AC"));
+  EXPECT_EQ(form->txtProg(1).Text(), Codes({'L', 'b', 'l', ' ', '1', 183, 13, 10, 128}));
+  EXPECT_EQ(form->txtProg(2).Text(), QString());
+  EXPECT_EQ(form->LblStatus.Caption(), QString());
+  EXPECT_EQ(form->CmbTo.ListIndex(), 0);
+  EXPECT_EQ(form->CmbTo.currentText(), QStringLiteral(".cat to .fxi"));
+}
+
+TEST_F(WindowTest, EmptyClipboardGivesAnEmptyPane) {
+  Start();
+  EXPECT_EQ(form->txtProg(1).Text(), QString());
+  ClickConvert();
+  EXPECT_EQ(form->txtProg(2).Text(), QString());
+}
+
+TEST_F(WindowTest, ConvertsAllCodesInBothDirections) {
+  QString all;
+  for (int k = 0; k < 256; ++k) all += QChar(k);
+  for (const int direction : {0, 1, 0}) {
+    Start();
+    form->txtProg(1).SetText(all);
+    ChooseDirection(direction);
+    ClickConvert();
+    const auto d = static_cast<Apis::ConversionDirection>(direction);
+    EXPECT_EQ(form->txtProg(2).Text(), ExpectedConversion(all, d)) << direction;
+    EXPECT_EQ(form->txtProg(1).Text(), all);
+    EXPECT_EQ(form->CmbTo.ListIndex(), direction);
+  }
+}
+
+TEST_F(WindowTest, ConvertingTwiceGivesTheSameResult) {
+  Start(Codes({65, 183, 13, 10, 94, 66}));
+  ClickConvert();
+  const QString first = form->txtProg(2).Text();
+  EXPECT_EQ(first, Codes({65, 13, 10, 168, 66}));
+  ClickConvert();
+  EXPECT_EQ(form->txtProg(2).Text(), first);
+  EXPECT_EQ(form->txtProg(1).Text(), Codes({65, 183, 13, 10, 94, 66}));
+}
+
+TEST_F(WindowTest, FxiToCatPutsTheMarkBeforeEachReturn) {
+  Start(QStringLiteral("A\r\nB\nC"));
+  ChooseDirection(1);
+  ClickConvert();
+  EXPECT_EQ(form->txtProg(2).Text(), Codes({'A', 183, 13, 10, 'B', 183, 13, 10, 'C'}));
+}
+
+TEST_F(WindowTest, CharactersWithoutCodeAreKeptAndTheRestConverted) {
+  Start(QString::fromUtf8("^\u4E2D^\U0001F600\u00B7"));
+  ClickConvert();
+  EXPECT_EQ(form->txtProg(2).Text(), QString::fromUtf8("\u00A8\u4E2D\u00A8\U0001F600"));
+}
+
+TEST_F(WindowTest, NulNeitherTruncatesNorSurvives) {
+  Start(Codes({65, 0, 66, 0}));
+  EXPECT_EQ(form->txtProg(1).Text(), Codes({65, 0, 66, 0}));
+  ClickConvert();
+  EXPECT_EQ(form->txtProg(2).Text(), QStringLiteral("AB"));
+}
+
+TEST_F(WindowTest, TextDropReplacesTheWholeSource) {
+  Start(QStringLiteral("old text"));
+  QMimeData data;
+  data.setText(QString::fromUtf8("new\n\u20AC"));
+  Drop(form->txtProg(1), data);
+  EXPECT_EQ(form->txtProg(1).Text(), Codes({'n', 'e', 'w', 13, 10, 128}));
+}
+
+TEST_F(WindowTest, FileDropsAndOtherDataChangeNothing) {
+  Start(QStringLiteral("keep"));
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/prog.cat"))});
+  files.setText(QStringLiteral("/tmp/prog.cat"));
+  Drop(form->txtProg(1), files);
+  QMimeData image;
+  image.setData(QStringLiteral("image/png"), QByteArray("\x89PNG", 4));
+  Drop(form->txtProg(1), image);
+  EXPECT_EQ(form->txtProg(1).Text(), QStringLiteral("keep"));
+}
+
+TEST_F(WindowTest, TheResultPaneTakesNoDrops) {
+  Start(QStringLiteral("x"));
+  ClickConvert();
+  QMimeData data;
+  data.setText(QStringLiteral("dropped"));
+  Drop(form->txtProg(2), data);
+  EXPECT_EQ(form->txtProg(2).Text(), QStringLiteral("x"));
+  EXPECT_FALSE(form->txtProg(2).acceptDrops());
+}
+
+TEST_F(WindowTest, LargeProgramConvertsInFull) {
+  QString big;
+  big.reserve(10 * 1024 * 1024 + 64);
+  std::mt19937 random(7);
+  while (big.size() < 10 * 1024 * 1024) {
+    for (int i = 0; i < 60; ++i) big += QChar(static_cast<int>(32 + random() % 224));
+    big += QStringLiteral("\r\n");
+  }
+  Start();
+  QMimeData data;
+  data.setText(big);
+  Drop(form->txtProg(1), data);
+  ChooseDirection(1);
+  ClickConvert();
+  EXPECT_EQ(form->txtProg(2).Text(), ExpectedConversion(big, Apis::ConversionDirection::FxiToCat));
+}
+
+TEST_F(WindowTest, ClickingTheCloseImageClosesTheWindow) {
+  Start();
+  QTest::mouseClick(&form->ImgClose, Qt::RightButton);
+  EXPECT_TRUE(form->isVisible());
+  QTest::mouseClick(&form->ImgClose, Qt::LeftButton);
+  EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(WindowTest, LayoutInTwips) {
+  Start();
+  struct Expected {
+    const char* name;
+    const QWidget* control;
+    double left, top, width, height;
+  };
+  const Expected expected[] = {
+      {"frmConvert size", nullptr, 0, 0, 7575, 7590},
+      {"PicFade", &form->PicFade, 360, 15, 6615, 255},
+      {"LblMove", &form->LblMove, 120, 0, 6405, 255},
+      {"ImgClose", &form->ImgClose, 7320, 15, 255, 255},
+      {"txtProg(1)", &form->txtProg(1), 120, 600, 3615, 5895},
+      {"txtProg(2)", &form->txtProg(2), 3840, 600, 3615, 5895},
+      {"PicTextSizer", &form->PicTextSizer, 3750, 360, 90, 6135},
+      {"CmbTo", &form->CmbTo, 840, 240, 2895, 315},
+      {"CmdAbout", &form->CmdAbout, 6240, 240, 975, 315},
+      {"LblStatus", &form->LblStatus, 15, 7320, 7545, 255},
+  };
+  for (const Expected& e : expected) {
+    if (e.control == nullptr) {
+      EXPECT_EQ(Width(*form), e.width);
+      EXPECT_EQ(Height(*form), e.height);
+      continue;
+    }
+    EXPECT_EQ(Left(*e.control), e.left) << e.name;
+    EXPECT_EQ(Top(*e.control), e.top) << e.name;
+    EXPECT_EQ(Width(*e.control), e.width) << e.name;
+    EXPECT_EQ(Height(*e.control), e.height) << e.name;
+  }
+  EXPECT_EQ(form->LblMove.Caption(), QStringLiteral("Morvane - by Tessaly, Duskmoor"));
+  EXPECT_EQ(form->CmdConvert.text(), QStringLiteral("Convert!"));
+  EXPECT_EQ(form->ImgOnTop.toolTip(), QStringLiteral("always on top"));
+  EXPECT_EQ(form->ImgWindowSize.toolTip(), QStringLiteral("small size"));
+  EXPECT_EQ(form->ImgClose.toolTip(), QStringLiteral("close"));
+  EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Morvane"));
+  EXPECT_FALSE(form->windowIcon().isNull());
+  // Centred on the screen.
+  const QRect screen = form->screen()->geometry();
+  EXPECT_NEAR(form->geometry().center().x(), screen.center().x(), 1);
+  EXPECT_NEAR(form->geometry().center().y(), screen.center().y(), 1);
+}
+
+TEST_F(WindowTest, PanesFontsFollowTheDirection) {
+  Start(QStringLiteral("text"));
+  const auto families = [this] {
+    return std::make_pair(form->txtProg(1).FontName().toLower(),
+                          form->txtProg(2).FontName().toLower());
+  };
+  const QFont before = form->txtProg(1).font();
+  EXPECT_EQ(families(), std::make_pair(QStringLiteral("fa122doc"), QStringLiteral("casio fx")));
+  ChooseDirection(1);
+  EXPECT_EQ(families(), std::make_pair(QStringLiteral("casio fx"), QStringLiteral("fa122doc")));
+  ChooseDirection(1);
+  EXPECT_EQ(families(), std::make_pair(QStringLiteral("casio fx"), QStringLiteral("fa122doc")));
+  ChooseDirection(0);
+  EXPECT_EQ(families(), std::make_pair(QStringLiteral("fa122doc"), QStringLiteral("casio fx")));
+  // Only the family changes; the texts stay and nothing is converted.
+  EXPECT_EQ(form->txtProg(1).font().pointSizeF(), before.pointSizeF());
+  EXPECT_EQ(form->txtProg(1).font().bold(), before.bold());
+  EXPECT_EQ(form->txtProg(2).font().pointSizeF(), 9.75);
+  EXPECT_EQ(form->txtProg(1).Text(), QStringLiteral("text"));
+  EXPECT_EQ(form->txtProg(2).Text(), QString());
+}
+
+}  // namespace

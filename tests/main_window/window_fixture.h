@@ -1,0 +1,56 @@
+#pragma once
+// The real main window, started as the program starts it, with a chosen clipboard.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+#include <memory>
+
+#include "main_window/frm_convert.h"
+#include "toolkit/twips.h"
+
+inline QString Codes(std::initializer_list<int> codes) {
+  QString text;
+  for (const int c : codes) text += QChar(c);
+  return text;
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  // Puts `clipboard` on the clipboard, then starts the window.
+  void Start(const QString& clipboard = QString()) {
+    if (clipboard.isNull()) {
+      QApplication::clipboard()->clear();
+    } else {
+      QApplication::clipboard()->setText(clipboard);
+    }
+    form = std::make_unique<frmConvert>();
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  }
+
+  // Opens the direction list with the mouse and picks an entry with the keys. (A click on
+  // an entry right after the list opened is ignored by the list, as a stray release.)
+  void ChooseDirection(int index) {
+    QTest::mouseClick(&form->CmbTo, Qt::LeftButton);
+    QAbstractItemView* list = form->CmbTo.view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < index; ++i) QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_EQ(form->CmbTo.ListIndex(), index);
+    ASSERT_FALSE(list->window()->isVisible());
+  }
+
+  void ClickConvert() { QTest::mouseClick(&form->CmdConvert, Qt::LeftButton); }
+
+  // A point of a control in the window's coordinates.
+  QPoint InForm(const QWidget& control, QPoint local) const {
+    return control.mapTo(form.get(), local);
+  }
+
+  std::unique_ptr<frmConvert> form;
+};

@@ -1,0 +1,152 @@
+// The text box keeps every 8-bit code, counts a line break as two, and translates text
+// only where it meets other programs.
+#include "toolkit/code_text_box.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+#include <QTextCursor>
+#include <algorithm>
+#include <random>
+
+namespace {
+
+QString Codes(std::initializer_list<int> codes) {
+  QString text;
+  for (const int c : codes) text += QChar(c);
+  return text;
+}
+
+QString AllCodes() {
+  QString all;
+  for (int k = 0; k < 256; ++k) all += QChar(k);
+  return all;
+}
+
+class CodeTextBoxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    box.resize(300, 200);
+    box.show();
+  }
+  void SelectAll() {
+    QTextCursor cursor = box.textCursor();
+    cursor.select(QTextCursor::Document);
+    box.setTextCursor(cursor);
+  }
+  toolkit::CodeTextBox box{nullptr};
+};
+
+TEST_F(CodeTextBoxTest, AllCodesSurviveInAnyOrder) {
+  std::vector<QString> orders = {AllCodes()};
+  QString reversed = AllCodes();
+  std::reverse(reversed.begin(), reversed.end());
+  orders.push_back(reversed);
+  std::mt19937 random(1234);
+  for (int i = 0; i < 4; ++i) {
+    QString shuffled = AllCodes();
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    orders.push_back(shuffled);
+  }
+  orders.push_back(Codes({13, 13, 10, 10, 13}) + AllCodes() + Codes({10, 0, 160, 13}));
+  orders.push_back(Codes({0}));
+  orders.push_back(Codes({160, 160, 32}));
+  for (const QString& codes : orders) {
+    box.SetText(codes);
+    EXPECT_EQ(box.Text(), codes);
+  }
+}
+
+TEST_F(CodeTextBoxTest, LineBreakIsOneBlockAndTwoCodes) {
+  box.SetText(Codes({65, 13, 10, 66, 13, 67, 10, 68}));
+  EXPECT_EQ(box.document()->blockCount(), 2);
+  QTextCursor cursor = box.textCursor();
+  cursor.movePosition(QTextCursor::End);
+  box.setTextCursor(cursor);
+  EXPECT_EQ(box.SelStart(), 8);
+  cursor.setPosition(2);  // in front of B
+  box.setTextCursor(cursor);
+  EXPECT_EQ(box.SelStart(), 3);
+  EXPECT_EQ(box.Text().at(box.SelStart()), QChar(66));
+}
+
+TEST_F(CodeTextBoxTest, SelStartIsTheSelectionsStart) {
+  box.SetText(Codes({13, 10, 13, 10, 65, 66}));
+  QTextCursor cursor = box.textCursor();
+  cursor.setPosition(3);
+  cursor.setPosition(2, QTextCursor::KeepAnchor);
+  box.setTextCursor(cursor);
+  EXPECT_EQ(box.SelStart(), 4);
+}
+
+TEST_F(CodeTextBoxTest, NulDoesNotTruncate) {
+  const QString codes = Codes({65, 0, 66, 13, 10, 0, 0, 67});
+  box.SetText(codes);
+  EXPECT_EQ(box.Text(), codes);
+  EXPECT_EQ(box.Text().size(), 8);
+}
+
+TEST_F(CodeTextBoxTest, PasteTranslatesComingIn) {
+  QApplication::clipboard()->setText(QString::fromUtf8("\u20AC\n\r\u00B7\u4E2D"));
+  box.SetText(Codes({65, 66}));
+  QTextCursor cursor = box.textCursor();
+  cursor.setPosition(1);
+  box.setTextCursor(cursor);
+  box.setFocus();
+  QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(box.Text(), Codes({65, 128, 13, 10, 13, 183, 0x4E2D, 66}));
+}
+
+TEST_F(CodeTextBoxTest, CopyAndCutTranslateGoingOut) {
+  box.SetText(Codes({0x80, 13, 10, 0x81, 13, 0xA0, 10, 0xB7}));
+  SelectAll();
+  box.setFocus();
+  QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("\u20AC\r\n\u0081\r\u00A0\n\u00B7"));
+
+  box.SetText(Codes({0x9C, 13, 10}));
+  SelectAll();
+  QTest::keyClick(&box, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("\u0153\r\n"));
+  EXPECT_EQ(box.Text(), QString());
+}
+
+TEST_F(CodeTextBoxTest, AllCodesSurviveCopyAndPasteWithinThePanes) {
+  const QString codes = AllCodes();
+  box.SetText(codes);
+  SelectAll();
+  box.copy();
+  box.SetText(QString());
+  box.paste();
+  // The only change is the one the boundary makes: a lone 10 comes back as a line break.
+  QString expected = codes;
+  expected.replace(10, 1, Codes({13, 10}));
+  EXPECT_EQ(box.Text(), expected);
+}
+
+TEST_F(CodeTextBoxTest, TypedEuroSignIsCode128) {
+  box.setFocus();
+  QTest::keyClicks(&box, QStringLiteral("a"));
+  // QTest types only ASCII; a keyboard with a euro key sends this.
+  QKeyEvent euro(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("\u20AC"));
+  QApplication::sendEvent(&box, &euro);
+  QTest::keyClick(&box, Qt::Key_Return);
+  QTest::keyClicks(&box, QStringLiteral("b"));
+  EXPECT_EQ(box.Text(), Codes({97, 128, 13, 10, 98}));
+}
+
+TEST_F(CodeTextBoxTest, LargeTextRoundTrips) {
+  QString codes;
+  codes.reserve(10 * 1024 * 1024);
+  std::mt19937 random(99);
+  while (codes.size() < 10 * 1024 * 1024) {
+    const int c = static_cast<int>(random() % 256);
+    codes += QChar(c);
+  }
+  box.SetText(codes);
+  EXPECT_EQ(box.Text(), codes);
+}
+
+}  // namespace

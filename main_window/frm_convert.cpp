@@ -1,5 +1,6 @@
 #include "main_window/frm_convert.h"
 
+#include "chrome/fade.h"
 #include "chrome/state.h"
 #include "main_window/convert_program.h"
 #include "toolkit/code_text.h"
@@ -95,6 +96,8 @@ void frmConvert::WireHandlers() {
   CmbTo.OnClick([this] { CmbTo_Click(); });
   WireStatusHandlers();
   WireSizerHandlers();
+  WireChromeHandlers();
+  CmdAbout.OnClick([this] { CmdAbout_Click(); });
 }
 
 void frmConvert::Form_Load() {
@@ -108,8 +111,12 @@ void frmConvert::Form_Load() {
   Apis::SmallHeight = 285;
   // 3. Pictures of the image buttons.
   ImgClose.SetPicture(ImgList.ListImage(5));
+  ImgOnTop.SetPicture(ImgList.ListImage(1));
+  ImgWindowSize.SetPicture(ImgList.ListImage(4));
   // 4. The frame border.
+  Apis::DrawFrameBorder(*this, Drawing());
   // 5. The title strip.
+  Apis::FadePicture(PicFade.Drawing(), PicFade.BackColor(), BackColor(), 4);
   // 6. The first direction.
   CmbTo.SetListIndex(0);
   // 7. The conversion table.

@@ -68,6 +68,15 @@ class frmConvert : public toolkit::Form {
   void PicTextSizer_MouseMove(int Button, int Shift, float X, float Y);
   void PicTextSizer_MouseUp(int Button, int Shift, float X, float Y);
 
+  // The chrome: stay on top, roll up, moving by the title strip; the About window.
+  void WireChromeHandlers();
+  void ImgOnTop_Click();
+  void ImgWindowSize_Click();
+  void LblMove_MouseDown(int Button, int Shift, float X, float Y);
+  void LblMove_MouseMove(int Button, int Shift, float X, float Y);
+  void LblMove_MouseUp(int Button, int Shift, float X, float Y);
+  void CmdAbout_Click();
+
   toolkit::CodeTextBox txtProg1;
   toolkit::CodeTextBox txtProg2;
 };

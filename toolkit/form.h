@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
+#include <concepts>
 
 #include "toolkit/events.h"
 #include "toolkit/screen.h"
@@ -28,6 +29,13 @@ class FormBase : public WithEvents<QtWindow> {
   void Show() {
     Load();
     this->show();
+  }
+  // Loads the window and shows it modally: returns when it has been closed.
+  int ShowModal()
+    requires std::derived_from<QtWindow, QDialog>
+  {
+    Load();
+    return this->exec();
   }
   void Load() {
     if (loaded_) return;

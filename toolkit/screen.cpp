@@ -14,8 +14,18 @@ double ScreenHeight() {
   return QGuiApplication::primaryScreen()->geometry().height() * kTwipsPerPixel;
 }
 
+namespace {
+CursorSource& CurrentCursorSource() {
+  static CursorSource source;
+  return source;
+}
+}  // namespace
+
+void SetCursorSource(CursorSource source) { CurrentCursorSource() = std::move(source); }
+
 void GetCursorPos(POINTAPI& point) {
-  const QPoint pos = QCursor::pos();
+  const CursorSource& source = CurrentCursorSource();
+  const QPoint pos = source ? source() : QCursor::pos();
   point.x = pos.x();
   point.y = pos.y();
 }

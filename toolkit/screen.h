@@ -1,7 +1,9 @@
 #pragma once
 // The screen in twips, and stand-ins for the user32 calls the windows make.
 
+#include <QPoint>
 #include <QWidget>
+#include <functional>
 
 namespace toolkit {
 
@@ -16,6 +18,10 @@ struct POINTAPI {
 };
 // The pointer's position on the screen in logical pixels.
 void GetCursorPos(POINTAPI& point);
+// Where GetCursorPos reads the pointer from: the real pointer unless a source is set, so
+// that a test can hold the pointer where it wants it. An empty source restores the real one.
+using CursorSource = std::function<QPoint()>;
+void SetCursorSource(CursorSource source);
 
 enum class InsertAfter { HWND_TOPMOST, HWND_NOTOPMOST };
 inline constexpr unsigned SWP_SHOWWINDOW = 0x40;

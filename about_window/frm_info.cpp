@@ -1,0 +1,112 @@
+#include "about_window/frm_info.h"
+
+#include "chrome/drag.h"
+#include "chrome/fade.h"
+#include "toolkit/twips.h"
+
+namespace {
+
+constexpr toolkit::ColorValue kBackground = 0xA1C9A1;
+constexpr toolkit::ColorValue kTitleStrip = 0xC00000;
+constexpr toolkit::ColorValue kWhite = 0xFFFFFF;
+// The etched separator: a dark line with a light one a pixel below and to the right.
+constexpr toolkit::ColorValue kEtchDark = 0x5F975F;
+constexpr toolkit::ColorValue kEtchLight = 0xD0DFD0;
+constexpr int kCloseImage = 5;
+
+}  // namespace
+
+frmInfo::frmInfo()
+    : toolkit::DialogForm(kBackground),
+      PicFade(this, kTitleStrip),
+      LblMove(&PicFade),
+      ImgClose(this),
+      Label1(this),
+      Label2(this),
+      Label3(this),
+      Label5(this),
+      Label4(this),
+      Line1(this, kEtchDark),
+      Line2(this, kEtchLight),
+      CmdOK(this, QStringLiteral("OK")),
+      ImgList(toolkit::ControlImages()) {
+  LayOut();
+  WireHandlers();
+}
+
+void frmInfo::LayOut() {
+  using toolkit::Place;
+  setWindowTitle(QStringLiteral("About Morvane"));
+  setFont(toolkit::DefaultFont());
+  // The system places the window; only its size is ours.
+  toolkit::SetWidth(*this, 5460);
+  toolkit::SetHeight(*this, 2130);
+
+  Place(PicFade, 120, 15, 4935, 255);
+  Place(LblMove, 120, 0, 4725, 255);
+  LblMove.SetCaption(QStringLiteral("About Morvane"));
+  LblMove.SetForeColor(kWhite);
+  LblMove.setFont(toolkit::NamedFont(QStringLiteral("MS Sans Serif"), 9.75, true));
+
+  Place(ImgClose, 5160, 15, 255, 255);
+  ImgClose.setToolTip(QStringLiteral("Fenster schliessen"));
+
+  Place(Label1, 240, 360, 4935, 495);
+  Label1.SetCaption(QStringLiteral("Morvane"));
+  Label1.setFont(toolkit::NamedFont(QStringLiteral("CASIO FX"), 18, true));
+  Place(Label2, 240, 960, 855, 255);
+  Label2.SetCaption(QStringLiteral("created by"));
+  Place(Label3, 2160, 960, 2295, 255);
+  Label3.SetCaption(QStringLiteral("Tessaly, Duskmoor"));
+  Place(Label5, 240, 1320, 495, 255);
+  Label5.SetCaption(QStringLiteral("e-mail:"));
+  // Wide enough for the whole address: it ends where the separator below it ends.
+  Place(Label4, 2160, 1320, 3120, 255);
+  Label4.SetCaption(QStringLiteral("tessaly.duskmoor@example.org"));
+
+  Line1.SetEnds(240, 1680, 5280, 1680);
+  Line2.SetEnds(255, 1695, 5295, 1695);
+
+  Place(CmdOK, 4680, 1800, 615, 255);
+  CmdOK.setDefault(true);
+  CmdOK.setFocus();
+}
+
+void frmInfo::WireHandlers() {
+  CmdOK.OnClick([this] { CmdOK_Click(); });
+  ImgClose.OnClick([this] { ImgClose_Click(); });
+  LblMove.OnMouseDown([this](int Button, int Shift, float X, float Y) {
+    LblMove_MouseDown(Button, Shift, X, Y);
+  });
+  LblMove.OnMouseMove([this](int Button, int Shift, float X, float Y) {
+    LblMove_MouseMove(Button, Shift, X, Y);
+  });
+  LblMove.OnMouseUp([this](int Button, int Shift, float X, float Y) {
+    LblMove_MouseUp(Button, Shift, X, Y);
+  });
+}
+
+void frmInfo::Form_Load() {
+  // 1. The close image.
+  ImgClose.SetPicture(ImgList.ListImage(kCloseImage));
+  // 2. The frame border.
+  Apis::DrawFrameBorder(*this, Drawing());
+  // 3. The title strip.
+  Apis::FadePicture(PicFade.Drawing(), PicFade.BackColor(), BackColor(), 4);
+}
+
+void frmInfo::CmdOK_Click() { close(); }
+
+void frmInfo::ImgClose_Click() { close(); }
+
+void frmInfo::LblMove_MouseDown(int Button, int /*Shift*/, float X, float Y) {
+  Apis::DragMouseDown(Button, X, Y);
+}
+
+void frmInfo::LblMove_MouseMove(int /*Button*/, int Shift, float /*X*/, float /*Y*/) {
+  Apis::DragMouseMove({*this, PicFade, LblMove}, Shift);
+}
+
+void frmInfo::LblMove_MouseUp(int Button, int Shift, float /*X*/, float /*Y*/) {
+  Apis::DragMouseUp({*this, PicFade, LblMove}, Button, Shift);
+}

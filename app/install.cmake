@@ -1,0 +1,26 @@
+# The program as a desktop application: the executable, and where the desktop expects
+# them, its menu entry and its icon.
+include(GNUInstallDirs)
+
+set(morvane_icons ${PROJECT_SOURCE_DIR}/resources/icons)
+
+if(WIN32)
+  # The icon of the executable itself (the window icon comes from the resources).
+  set(MORVANE_ICO ${morvane_icons}/morvane.ico)
+  configure_file(morvane.rc.in ${CMAKE_CURRENT_BINARY_DIR}/morvane.rc @ONLY)
+  target_sources(morvane PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/morvane.rc)
+endif()
+
+install(TARGETS morvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+if(UNIX AND NOT APPLE)
+  # The freedesktop.org menu entry, and the icon in the hicolor theme that every icon
+  # theme falls back to.
+  install(FILES ${PROJECT_SOURCE_DIR}/resources/morvane.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  foreach(size 16 32 48 64 128)
+    install(FILES ${morvane_icons}/morvane_${size}.png
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+      RENAME morvane.png)
+  endforeach()
+endif()

@@ -1,0 +1,44 @@
+// morvane-convert: the conversion of the Morvane window as a command-line filter.
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/filter.h"
+#include "cli/posix_file.h"
+#include "cli/report.h"
+
+namespace {
+
+template <class... Handlers>
+struct Overloaded : Handlers... {
+  using Handlers::operator()...;
+};
+
+int Print(const std::string& text) {
+  if (const int error = cli::WriteAll(STDOUT_FILENO, text)) {
+    cli::Report({"standard output", cli::ReasonOf(error)});
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return std::visit(
+      Overloaded{
+          [](const cli::ConvertRequest& request) { return cli::RunConversion(request); },
+          [](cli::HelpRequest) { return Print(cli::HelpText()); },
+          [](cli::VersionRequest) {
+            return Print(std::string(cli::kProgramName) + " " + MORVANE_VERSION + "\n");
+          },
+          [](const cli::UsageError& error) {
+            cli::Report({error.name, error.reason});
+            return 2;
+          },
+      },
+      cli::ParseCommandLine(args));
+}

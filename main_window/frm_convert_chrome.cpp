@@ -1,0 +1,76 @@
+// The main window's chrome: stay on top, roll up, and moving the window by its title strip.
+#include "chrome/drag.h"
+#include "chrome/on_top.h"
+#include "chrome/state.h"
+#include "main_window/frm_convert.h"
+#include "toolkit/twips.h"
+
+namespace {
+
+constexpr int kPinOut = 1;
+constexpr int kPinIn = 2;
+constexpr int kSmallWindow = 3;
+constexpr int kFullWindow = 4;
+constexpr toolkit::ColorValue kBlack = 0;
+
+}  // namespace
+
+void frmConvert::WireChromeHandlers() {
+  ImgOnTop.OnClick([this] { ImgOnTop_Click(); });
+  ImgWindowSize.OnClick([this] { ImgWindowSize_Click(); });
+  LblMove.OnMouseDown([this](int Button, int Shift, float X, float Y) {
+    LblMove_MouseDown(Button, Shift, X, Y);
+  });
+  LblMove.OnMouseMove([this](int Button, int Shift, float X, float Y) {
+    LblMove_MouseMove(Button, Shift, X, Y);
+  });
+  LblMove.OnMouseUp([this](int Button, int Shift, float X, float Y) {
+    LblMove_MouseUp(Button, Shift, X, Y);
+  });
+}
+
+void frmConvert::ImgOnTop_Click() {
+  int picture = kPinOut;
+  if (Apis::OnTop) {
+    Apis::SetWindowNotOnTop(*this);
+    picture = kPinOut;
+    Apis::OnTop = false;
+  } else {
+    Apis::SetWindowOnTop(*this);
+    picture = kPinIn;
+    Apis::OnTop = true;
+  }
+  ImgOnTop.SetPicture(ImgList.ListImage(picture));
+}
+
+void frmConvert::ImgWindowSize_Click() {
+  toolkit::ColorValue lineColor = kBlack;
+  if (Apis::SmallSize) {
+    toolkit::SetHeight(*this, Apis::NormalHeight);
+    Apis::SmallSize = false;
+    ImgWindowSize.SetPicture(ImgList.ListImage(kFullWindow));
+    // Paints over the rolled-up window's bottom edge.
+    lineColor = BackColor();
+  } else {
+    toolkit::SetHeight(*this, Apis::SmallHeight);
+    Apis::SmallSize = true;
+    ImgWindowSize.SetPicture(ImgList.ListImage(kSmallWindow));
+    // Closes the frame below the title row.
+    lineColor = kBlack;
+  }
+  const double y = Apis::SmallHeight - toolkit::kTwipsPerPixel;
+  Drawing().Line(toolkit::kTwipsPerPixel, y, toolkit::Width(*this) - toolkit::kTwipsPerPixel, y,
+                 lineColor);
+}
+
+void frmConvert::LblMove_MouseDown(int Button, int /*Shift*/, float X, float Y) {
+  Apis::DragMouseDown(Button, X, Y);
+}
+
+void frmConvert::LblMove_MouseMove(int /*Button*/, int Shift, float /*X*/, float /*Y*/) {
+  Apis::DragMouseMove({*this, PicFade, LblMove}, Shift);
+}
+
+void frmConvert::LblMove_MouseUp(int Button, int Shift, float /*X*/, float /*Y*/) {
+  Apis::DragMouseUp({*this, PicFade, LblMove}, Button, Shift);
+}

@@ -1,0 +1,89 @@
+// Rolling the main window up to its title row and back.
+#include "chrome_fixture.h"
+#include "tests/support/chrome_test_support.h"
+#include "toolkit/twips.h"
+
+namespace {
+
+using toolkit::Height;
+using toolkit::Left;
+using toolkit::Top;
+using toolkit::Width;
+
+constexpr toolkit::ColorValue kBlack = 0;
+constexpr toolkit::ColorValue kBackground = 0xA1C9A1;
+constexpr int kSmallImage = 3;
+constexpr int kFullImage = 4;
+
+class RollUpTest : public ChromeTest {
+ protected:
+  void ClickWindowSize() { QTest::mouseClick(&form->ImgWindowSize, Qt::LeftButton); }
+  QImage OnScreen() const { return form->grab().toImage(); }
+};
+
+TEST_F(RollUpTest, RollsUpTo285TwipsAndBackToTheStartUpHeight) {
+  EXPECT_EQ(Height(*form), 7590);
+  EXPECT_EQ(Apis::NormalHeight, 7590);
+  EXPECT_TRUE(Shows(form->ImgWindowSize, kFullImage));
+  const double left = Left(*form), top = Top(*form), width = Width(*form);
+
+  ClickWindowSize();
+  EXPECT_EQ(Height(*form), 285);
+  EXPECT_TRUE(Apis::SmallSize);
+  EXPECT_TRUE(Shows(form->ImgWindowSize, kSmallImage));
+  EXPECT_EQ(Left(*form), left);
+  EXPECT_EQ(Top(*form), top);
+  EXPECT_EQ(Width(*form), width);
+
+  ClickWindowSize();
+  EXPECT_EQ(Height(*form), 7590);
+  EXPECT_FALSE(Apis::SmallSize);
+  EXPECT_TRUE(Shows(form->ImgWindowSize, kFullImage));
+  EXPECT_EQ(Left(*form), left);
+  EXPECT_EQ(Top(*form), top);
+  EXPECT_EQ(Width(*form), width);
+}
+
+TEST_F(RollUpTest, OnlyTheLeftButtonRollsTheWindow) {
+  QTest::mouseClick(&form->ImgWindowSize, Qt::RightButton);
+  EXPECT_EQ(Height(*form), 7590);
+  EXPECT_FALSE(Apis::SmallSize);
+}
+
+TEST_F(RollUpTest, TheFreshWindowHasABlackBorderOnAllFourEdges) {
+  const QImage shown = OnScreen();
+  EXPECT_EQ(EdgePixelsNotOfColor(shown, form->width(), form->height(), kBlack), kNoEdgePixelsOff);
+}
+
+TEST_F(RollUpTest, RolledUpABlackLineClosesTheFrameBelowTheTitleRow) {
+  ClickWindowSize();
+  const QImage shown = OnScreen();
+  ASSERT_EQ(form->height(), 19);
+  EXPECT_EQ(EdgePixelsNotOfColor(shown, form->width(), form->height(), kBlack), kNoEdgePixelsOff);
+}
+
+TEST_F(RollUpTest, RolledOutAgainTheStartUpBorderIsBackAndNoLineIsLeft) {
+  ClickWindowSize();
+  ClickWindowSize();
+  const QImage shown = OnScreen();
+  ASSERT_EQ(form->height(), 506);
+  EXPECT_EQ(EdgePixelsNotOfColor(shown, form->width(), form->height(), kBlack), kNoEdgePixelsOff);
+  // y = 270 twips is the pixel row 18: background again between the border's sides.
+  int stray = 0;
+  for (int x = 1; x < form->width() - 1; ++x) stray += PixelAt(shown, x, 18) != kBackground;
+  EXPECT_EQ(stray, 0);
+  EXPECT_EQ(PixelAt(shown, 0, 18), kBlack);
+  EXPECT_EQ(PixelAt(shown, form->width() - 1, 18), kBlack);
+}
+
+TEST_F(RollUpTest, RollingUpAndOutAgainAndAgainEndsAsItStarted) {
+  const QImage before = form->Drawing().Image();
+  for (int i = 0; i < 3; ++i) {
+    ClickWindowSize();
+    ClickWindowSize();
+  }
+  EXPECT_EQ(Height(*form), 7590);
+  EXPECT_TRUE(form->Drawing().Image() == before);
+}
+
+}  // namespace

@@ -1,0 +1,285 @@
+# Shared steps of the desktop tests: a private X server with openbox, the real program on
+# it, and the ways a person reaches it (clicks and drags by place, keys, the clipboard).
+# Sourced by each test script; bash only.
+#
+# Every test runs on its own X server (Xvfb picks a free display itself through
+# -displayfd, so tests may run in parallel) and stops everything it started on exit.
+# Each waiting step is bounded by its own timeout; CTest bounds the whole test.
+#
+# The caller sets, before sourcing:
+#   MORVANE      the program to test
+#   DESKTOP_WORK an empty-able scratch folder of this test (inside the build folder)
+#   SHOTS        the folder where screenshots are kept
+
+set -euo pipefail
+
+SCREEN_WIDTH=1280
+SCREEN_HEIGHT=1024
+TWIPS_PER_PIXEL=15
+STEP_TIMEOUT=${STEP_TIMEOUT:-20}
+
+# The main window in twips, and the places of the controls that the tests use, as the
+# window lays them out (places inside Frame1 and PicFade are added to the container's).
+MAIN_WIDTH_TWIPS=7575
+MAIN_HEIGHT_TWIPS=7590
+FRAME1_LEFT=120
+FRAME1_TOP=6600
+
+STARTED_PIDS=()
+
+fail() {
+  printf 'FAIL: %s\n' "$*" >&2
+  exit 1
+}
+
+note() { printf '%s\n' "$*" >&2; }
+
+stop_everything() {
+  local status=$? i
+  # Newest first, each gone before the next: the program and xclip, then the window
+  # manager, then the server they talk to.
+  local pid
+  for ((i = ${#STARTED_PIDS[@]} - 1; i >= 0; i--)); do
+    pid=${STARTED_PIDS[i]}
+    kill "$pid" 2>/dev/null || continue
+    wait_until 5 bash -c '! kill -0 "$1"' _ "$pid" || kill -9 "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  if [ "$status" -ne 0 ] && [ -d "$DESKTOP_WORK" ]; then
+    for log in "$DESKTOP_WORK"/*.log; do
+      [ -s "$log" ] && { note "--- $(basename "$log")"; tail -n 20 "$log" >&2; }
+    done
+  fi
+  exit "$status"
+}
+
+# Runs "$@" until it succeeds, at most $1 seconds.
+wait_until() {
+  local limit=$1 deadline
+  shift
+  deadline=$((SECONDS + limit))
+  until "$@" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+require_tools() {
+  local tool missing=()
+  for tool in Xvfb openbox xdotool xclip xprop xwininfo xdpyinfo import; do
+    command -v "$tool" >/dev/null || missing+=("$tool")
+  done
+  [ "${#missing[@]}" -eq 0 ] ||
+    fail "missing ${missing[*]}: ./dev installs the packages the desktop tests need"
+}
+
+desktop_begin() {
+  [ -x "$MORVANE" ] || fail "no program at $MORVANE"
+  require_tools
+  rm -rf "$DESKTOP_WORK"
+  mkdir -p "$DESKTOP_WORK/home" "$DESKTOP_WORK/runtime" "$SHOTS"
+  chmod 700 "$DESKTOP_WORK/runtime"
+  trap stop_everything EXIT
+  trap 'exit 130' INT TERM
+  # Nothing of the machine's own session may leak in: no display, no settings of the user.
+  unset WAYLAND_DISPLAY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
+  export HOME="$DESKTOP_WORK/home"
+  export XDG_CONFIG_HOME="$HOME/.config"
+  export XDG_RUNTIME_DIR="$DESKTOP_WORK/runtime"
+  export QT_QPA_PLATFORM=xcb
+  start_x_server
+  start_window_manager
+}
+
+start_x_server() {
+  local display_file="$DESKTOP_WORK/display"
+  : >"$display_file"
+  Xvfb -displayfd 3 -screen 0 "${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24" -nolisten tcp \
+    3>"$display_file" >"$DESKTOP_WORK/xvfb.log" 2>&1 &
+  STARTED_PIDS+=($!)
+  wait_until "$STEP_TIMEOUT" test -s "$display_file" || fail "Xvfb did not start"
+  export DISPLAY=":$(tr -d '[:space:]' <"$display_file")"
+  wait_until "$STEP_TIMEOUT" xdpyinfo >/dev/null || fail "no X server on $DISPLAY"
+}
+
+window_manager_running() {
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
+}
+
+start_window_manager() {
+  openbox --sm-disable >"$DESKTOP_WORK/openbox.log" 2>&1 &
+  STARTED_PIDS+=($!)
+  wait_until "$STEP_TIMEOUT" window_manager_running || fail "openbox did not start"
+}
+
+# Puts the bytes of a file (UTF-8 text) on the clipboard, served by xclip until another
+# program takes the clipboard over.
+clipboard_put() {
+  xclip -quiet -selection clipboard -i "$1" >"$DESKTOP_WORK/xclip.log" 2>&1 &
+  STARTED_PIDS+=($!)
+  wait_until "$STEP_TIMEOUT" clipboard_has_text || fail "xclip did not take the clipboard"
+}
+
+clipboard_has_text() {
+  timeout 5 xclip -selection clipboard -o -t TARGETS | grep -q UTF8_STRING
+}
+
+clipboard_get() {
+  timeout 5 xclip -selection clipboard -o -t UTF8_STRING
+}
+
+clipboard_equals() {
+  cmp -s <(clipboard_get) "$1"
+}
+
+# Waits until the clipboard holds exactly the bytes of file $1; a copy reaches the
+# clipboard once the program has handled the keys, so this polls.
+expect_clipboard() {
+  local expected=$1 what=$2
+  if ! wait_until "$STEP_TIMEOUT" clipboard_equals "$expected"; then
+    clipboard_get >"$DESKTOP_WORK/clipboard.actual" || true
+    note "expected ($expected):"
+    od -An -tx1 "$expected" | head -n 40 >&2
+    note "clipboard ($DESKTOP_WORK/clipboard.actual):"
+    od -An -tx1 "$DESKTOP_WORK/clipboard.actual" | head -n 40 >&2
+    cmp "$expected" "$DESKTOP_WORK/clipboard.actual" >&2 || true
+    fail "$what"
+  fi
+}
+
+# Starts the program and sets MAIN to its visible top-level window.
+start_morvane() {
+  "$MORVANE" >"$DESKTOP_WORK/morvane.log" 2>&1 &
+  MORVANE_PID=$!
+  STARTED_PIDS+=("$MORVANE_PID")
+  MAIN=$(find_window '^Morvane$') || fail "the main window did not appear"
+  wait_until "$STEP_TIMEOUT" window_is_viewable "$MAIN" || fail "the main window is not shown"
+  xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
+}
+
+morvane_running() { kill -0 "$MORVANE_PID" 2>/dev/null; }
+
+# The first visible window whose name matches the pattern.
+find_window() {
+  local id
+  id=$(timeout "$STEP_TIMEOUT" xdotool search --sync --onlyvisible --name "$1" | head -n 1)
+  [ -n "$id" ] || return 1
+  printf '%s\n' "$id"
+}
+
+visible_windows_named() {
+  xdotool search --onlyvisible --name "$1" 2>/dev/null || true
+}
+
+window_is_viewable() {
+  xwininfo -id "$1" | grep -q 'Map State: IsViewable'
+}
+
+window_is_gone() {
+  [ -z "$(visible_windows_named "$1")" ]
+}
+
+# Prints "x y width height" of a window in screen pixels.
+window_geometry() {
+  xwininfo -id "$1" | awk '
+    /Absolute upper-left X:/ { x = $NF }
+    /Absolute upper-left Y:/ { y = $NF }
+    /^ *Width:/ { w = $NF }
+    /^ *Height:/ { h = $NF }
+    END { print x, y, w, h }'
+}
+
+geometry_is() {
+  [ "$(window_geometry "$1")" = "$2" ]
+}
+
+# Waits until the window has the geometry "x y width height".
+expect_geometry() {
+  local window=$1 expected=$2 what=$3
+  wait_until "$STEP_TIMEOUT" geometry_is "$window" "$expected" ||
+    fail "$what: window at $(window_geometry "$window"), expected $expected"
+}
+
+# Checks for a while that the window keeps the geometry "x y width height": a change that
+# the program makes late, or a fault that undoes a right first step, shows up here.
+expect_geometry_stays() {
+  local window=$1 expected=$2 what=$3 i
+  for i in 1 2 3 4 5 6 7 8; do
+    geometry_is "$window" "$expected" ||
+      fail "$what: window moved to $(window_geometry "$window"), expected $expected"
+    sleep 0.1
+  done
+}
+
+twips_to_pixels() { echo $(($1 / TWIPS_PER_PIXEL)); }
+
+# Clicks the middle of a control given by its place and size in twips inside the window.
+click_control() {
+  local window=$1 left=$2 top=$3 width=$4 height=$5
+  xdotool mousemove --window "$window" \
+    "$(twips_to_pixels $((left + width / 2)))" "$(twips_to_pixels $((top + height / 2)))" \
+    click 1
+}
+
+# The main window's controls, by their place in the layout.
+click_source_pane() { click_control "$MAIN" 120 600 3615 5895; }
+click_result_pane() { click_control "$MAIN" 3840 600 3615 5895; }
+click_convert() { click_control "$MAIN" $((FRAME1_LEFT + 3840)) $((FRAME1_TOP + 240)) 1275 315; }
+click_about() { click_control "$MAIN" $((FRAME1_LEFT + 6240)) $((FRAME1_TOP + 240)) 975 315; }
+click_direction_list() { click_control "$MAIN" $((FRAME1_LEFT + 840)) $((FRAME1_TOP + 240)) 2895 315; }
+click_pin() { click_control "$MAIN" 15 15 255 255; }
+click_window_size() { click_control "$MAIN" 7080 15 255 255; }
+
+# The title label LblMove of each window, in twips inside the window: PicFade's place
+# plus the label's place inside it, and the label's size.
+MAIN_TITLE=(480 15 6405 255)
+ABOUT_TITLE=(240 15 4725 255)
+
+# Drags a window by the middle of its title label (the name of MAIN_TITLE or ABOUT_TITLE)
+# so that, followed exactly, the window's top left corner ends at (x, y) on the screen.
+# Optional: a modifier key held during the whole drag (shift, ctrl) and the mouse button
+# (1 left, 3 right).
+drag_title() {
+  local -n title=$1
+  local window=$2 x=$3 y=$4 modifier=${5:-} button=${6:-1}
+  local grab_x grab_y wx wy _
+  grab_x=$(twips_to_pixels $((title[0] + title[2] / 2)))
+  grab_y=$(twips_to_pixels $((title[1] + title[3] / 2)))
+  read -r wx wy _ < <(window_geometry "$window")
+  if [ -n "$modifier" ]; then xdotool keydown "$modifier"; fi
+  xdotool mousemove $((wx + grab_x)) $((wy + grab_y)) mousedown "$button" \
+    mousemove $(((wx + x) / 2 + grab_x)) $(((wy + y) / 2 + grab_y)) \
+    mousemove $((x + grab_x + 1)) $((y + grab_y + 1)) \
+    mousemove $((x + grab_x)) $((y + grab_y)) mouseup "$button"
+  if [ -n "$modifier" ]; then xdotool keyup "$modifier"; fi
+}
+
+# Windows of the program that are shown: the main window, and a list or dialog it opened.
+program_window_count() {
+  xdotool search --onlyvisible --classname '^morvane$' 2>/dev/null | wc -l
+}
+
+popup_open() { [ "$(program_window_count)" -gt 1 ]; }
+popup_closed() { [ "$(program_window_count)" -eq 1 ]; }
+
+# Opens the direction list and picks entry 0 (".cat to .fxi") or 1 (".fxi to .cat") with
+# the arrow keys, as a person does.
+choose_direction() {
+  local key
+  [ "$1" -eq 0 ] && key=Up || key=Down
+  click_direction_list
+  wait_until "$STEP_TIMEOUT" popup_open || fail "the direction list did not open"
+  xdotool key "$key" Return
+  wait_until "$STEP_TIMEOUT" popup_closed || fail "the direction list did not close"
+}
+
+# Selects a pane's whole text and copies it.
+copy_pane() {
+  "click_${1}_pane"
+  xdotool key ctrl+a ctrl+c
+}
+
+screenshot() {
+  import -window "$1" "$SHOTS/$2.png" || fail "no screenshot of $2"
+  note "screenshot: $SHOTS/$2.png"
+}

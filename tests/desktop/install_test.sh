@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and checks that a desktop finds the program:
+# the executable, a valid menu entry that starts it by name, and its icon in the hicolor
+# theme under the name the entry asks for.
+#
+# Usage: install_test.sh BUILD_DIR SCRATCH_DIR
+set -euo pipefail
+
+build_dir=${1:?build folder}
+prefix=${2:?scratch folder}
+
+fail() {
+  printf 'FAIL: %s\n' "$*" >&2
+  exit 1
+}
+
+rm -rf "$prefix"
+cmake --install "$build_dir" --prefix "$prefix" || fail "cmake --install failed"
+
+program=$prefix/bin/morvane
+entry=$prefix/share/applications/morvane.desktop
+[ -x "$program" ] || fail "no program at $program"
+[ -f "$entry" ] || fail "no menu entry at $entry"
+
+validation=$(desktop-file-validate "$entry" 2>&1) || fail "invalid menu entry: $validation"
+# Hints are advice; warnings and errors are faults.
+if grep -E ': (error|warning):' <<<"$validation" >&2; then
+  fail "the menu entry has errors or warnings"
+fi
+
+entry_value() {
+  sed -n "s/^$1=//p" "$entry"
+}
+[ "$(entry_value Type)" = Application ] || fail "the entry is not an application"
+[ "$(entry_value Name)" = Morvane ] || fail "the entry's name is not Morvane"
+[ "$(entry_value Categories)" = 'Utility;Education;' ] || fail "wrong menu categories"
+# The entry starts the installed program by its name, found on the PATH.
+exec_line=$(entry_value Exec)
+[ "$(basename "${exec_line%% *}")" = morvane ] || fail "Exec= does not start morvane"
+[ "$(PATH="$prefix/bin" command -v "${exec_line%% *}")" = "$program" ] ||
+  fail "Exec= does not name the installed program"
+icon=$(entry_value Icon)
+[ "$icon" = morvane ] || fail "the entry's icon is '$icon', not morvane"
+
+for size in 16 32 48 64 128; do
+  file=$prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png
+  [ -f "$file" ] || fail "no ${size}x${size} icon at $file"
+  actual=$(identify -format '%m %w %h' "$file") || fail "unreadable icon $file"
+  [ "$actual" = "PNG $size $size" ] || fail "$file is '$actual', not a $size x $size PNG"
+done
+
+printf 'PASS: installed into %s\n' "$prefix" >&2

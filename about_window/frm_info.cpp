@@ -61,8 +61,8 @@ void frmInfo::LayOut() {
   Place(Label5, 240, 1320, 495, 255);
   Label5.SetCaption(QStringLiteral("e-mail:"));
   // Wide enough for the whole address: it ends where the separator below it ends.
-  Place(Label4, 2160, 1320, 3120, 255);
-  Label4.SetCaption(QStringLiteral("tessaly.duskmoor@example.org"));
+  Place(Label4, 2160, 1320, 1455, 255);
+  Label4.SetCaption(QStringLiteral("td@example.org"));
 
   Line1.SetEnds(240, 1680, 5280, 1680);
   Line2.SetEnds(255, 1695, 5295, 1695);

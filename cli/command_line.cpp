@@ -20,8 +20,10 @@ class Parser {
  public:
   explicit Parser(const std::vector<std::string>& args) : args_(args) {}
 
+  // --help and --version win over anything else on the line, also over mistakes.
   Request Parse() {
     bool optionsEnded = false;
+    std::optional<UsageError> firstError;
     for (next_ = 0; next_ < args_.size();) {
       const std::string& arg = args_[next_++];
       if (!optionsEnded && arg == "--") {
@@ -29,11 +31,12 @@ class Parser {
       } else if (!optionsEnded && IsOption(arg)) {
         if (arg == "--help" || arg == "-h") return HelpRequest{};
         if (arg == "--version") return VersionRequest{};
-        if (auto error = TakeOption(arg)) return *error;
-      } else if (auto error = TakeOperand(arg)) {
-        return *error;
+        if (!firstError) firstError = TakeOption(arg);
+      } else if (!firstError) {
+        firstError = TakeOperand(arg);
       }
     }
+    if (firstError) return *firstError;
     return Finish();
   }
 

@@ -5,22 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "cli/output_file.h"
 #include "cli/posix_file.h"
 #include "cli/report.h"
-#include "conversion/convert.h"
+#include "cli/stream.h"
 
 namespace cli {
 namespace {
-
-// Large enough that the calls cost nothing beside the conversion, small enough to stay
-// in the cache. The step keeps nothing from one code to the next, so any cut is exact.
-constexpr std::size_t kChunkSize = std::size_t{1} << 20;
 
 constexpr const char* kStandardInputName = "standard input";
 constexpr const char* kStandardOutputName = "standard output";
@@ -38,39 +32,6 @@ bool IsStandardStream(const std::string& name) { return name == kStandardStream;
 std::string DisplayName(const std::string& input) {
   return IsStandardStream(input) ? kStandardInputName : input;
 }
-
-// What went wrong while streaming: on which side, and the errno.
-struct StreamError {
-  bool reading;
-  int error;
-};
-
-using Sink = std::function<int(std::string_view)>;
-
-class Converter {
- public:
-  explicit Converter(Apis::ConversionDirection direction)
-      : direction_(direction), chunk_(std::make_unique<char[]>(kChunkSize)) {
-    converted_.reserve(2 * kChunkSize + 64);
-  }
-
-  std::optional<StreamError> Stream(int fd, const Sink& sink) {
-    for (;;) {
-      const long count = ReadSome(fd, chunk_.get(), kChunkSize);
-      if (count < 0) return StreamError{true, errno};
-      if (count == 0) return std::nullopt;
-      converted_.clear();
-      Apis::ConvertCodes(std::string_view(chunk_.get(), static_cast<std::size_t>(count)),
-                         direction_, converted_);
-      if (const int error = sink(converted_)) return StreamError{false, error};
-    }
-  }
-
- private:
-  Apis::ConversionDirection direction_;
-  std::unique_ptr<char[]> chunk_;
-  std::string converted_;
-};
 
 class Filter {
  public:
@@ -198,7 +159,7 @@ class Filter {
   }
 
   const ConvertRequest& request_;
-  Converter converter_;
+  CodeStream converter_;
   std::vector<FileId> inputIds_;
   const mode_t newFileMode_ = NewFileMode();
   bool failed_ = false;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 namespace cli {
@@ -46,6 +47,11 @@ class InterruptionsBlocked {
 
 extern "C" void RemovePendingAndEnd(int signal) {
   if (pendingTemporary[0] != '\0') ::unlink(pendingTemporary.data());
+  if (signal == SIGBUS) {
+    // A mapped input was cut short under our feet: its pages are gone.
+    constexpr std::string_view kMessage = "morvane-convert: an input file shrank while it was read\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kMessage.data(), kMessage.size());
+  }
   // End as the signal would have ended us: it is blocked here and arrives on return.
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
@@ -110,7 +116,7 @@ mode_t NewFileMode() {
 }
 
 void RemoveTemporaryFileOnInterruption() {
-  for (const int signal : kInterruptions) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGBUS}) {
     struct sigaction previous {};
     sigaction(signal, nullptr, &previous);
     if (previous.sa_handler == SIG_IGN) continue;  // e.g. SIGHUP under nohup

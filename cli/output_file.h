@@ -32,8 +32,9 @@ std::variant<OutputPlan, Failure> PlanOutput(const std::string& name, bool force
 // The mode a newly created file gets under the process's umask.
 mode_t NewFileMode();
 
-// From here on an interruption (SIGINT, SIGTERM, SIGHUP) removes the temporary file of the
-// output being written before the program ends.
+// From here on an interruption (SIGINT, SIGTERM, SIGHUP), or an input file that shrinks
+// while it is mapped (SIGBUS), removes the temporary file of the output being written
+// before the program ends.
 void RemoveTemporaryFileOnInterruption();
 
 class OutputFile {

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__GNUC__) && defined(__x86_64__)
+// MORVANE_CONVERT_PORTABLE leaves out the AVX2 path, so that tests can check the other.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(MORVANE_CONVERT_PORTABLE)
 #include <immintrin.h>
 #define MORVANE_CONVERT_AVX2 1
 #endif

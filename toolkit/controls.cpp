@@ -6,7 +6,11 @@
 namespace toolkit {
 
 QFont DefaultFont() {
-  QFont font(QStringLiteral("Sans Serif"));
+  // Narrow sans serifs first, so that captions such as "e-mail:" fit their labels.
+  QFont font;
+  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                    QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica"),
+                    QStringLiteral("Sans Serif")});
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(11);
   return font;

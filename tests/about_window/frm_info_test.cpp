@@ -54,8 +54,7 @@ TEST(AboutWindowLayout, HasItsControlsWhereTheyBelongWithTheirCaptions) {
       {"Label2", info.Label2, 240, 960, 855, 255},
       {"Label3", info.Label3, 2160, 960, 2295, 255},
       {"Label5", info.Label5, 240, 1320, 495, 255},
-      // Wider than 1455 twips, so that the whole address shows.
-      {"Label4", info.Label4, 2160, 1320, 3120, 255},
+      {"Label4", info.Label4, 2160, 1320, 1455, 255},
       {"CmdOK", info.CmdOK, 4680, 1800, 615, 255},
   };
   for (const Placed& p : placed) {
@@ -70,7 +69,7 @@ TEST(AboutWindowLayout, HasItsControlsWhereTheyBelongWithTheirCaptions) {
   const Captioned captions[] = {
       {info.LblMove, "About Morvane"}, {info.Label1, "Morvane"},
       {info.Label2, "created by"},     {info.Label3, "Tessaly, Duskmoor"},
-      {info.Label5, "e-mail:"},        {info.Label4, "tessaly.duskmoor@example.org"},
+      {info.Label5, "e-mail:"},        {info.Label4, "td@example.org"},
   };
   for (const Captioned& c : captions) EXPECT_EQ(c.label.Caption(), QString::fromUtf8(c.caption));
   EXPECT_EQ(info.CmdOK.text(), QStringLiteral("OK"));
@@ -81,9 +80,11 @@ TEST(AboutWindowLayout, HasItsControlsWhereTheyBelongWithTheirCaptions) {
   EXPECT_TRUE(info.Label1.font().bold());
   EXPECT_EQ(info.Label1.font().pointSizeF(), 18.0);
 
-  // The whole address fits its label.
-  EXPECT_LE(info.Label4.fontMetrics().horizontalAdvance(info.Label4.Caption()),
-            info.Label4.width());
+  // Every caption fits its label.
+  for (const Captioned& c : captions) {
+    EXPECT_LE(c.label.fontMetrics().horizontalAdvance(c.label.Caption()), c.label.width())
+        << c.caption;
+  }
 }
 
 TEST(AboutWindowLayout, AnEtchedSeparatorRunsAboveTheOKButton) {
@@ -141,20 +142,28 @@ class AboutFromMainWindowTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   }
 
-  // Clicks "About" and runs `whileOpen` on the About window while its modal loop runs.
+  // Clicks "About" and runs `whileOpen` on the About window while the click is handled.
   // Returns whether the window opened; closes it if `whileOpen` left it open.
   bool WhileAboutIsOpen(const std::function<void(frmInfo&)>& whileOpen) {
     bool opened = false;
-    QObject guard;  // cancels the timer if the window never opens
+    QObject guard;  // cancels the timer if the click returns without opening anything
     QTimer::singleShot(0, &guard, [&] {
-      if (auto* info = dynamic_cast<frmInfo*>(QApplication::activeModalWidget())) {
+      if (frmInfo* info = OpenAboutWindow()) {
         opened = true;
         whileOpen(*info);
       }
-      if (QWidget* still = QApplication::activeModalWidget()) still->close();
+      if (frmInfo* still = OpenAboutWindow()) still->close();
     });
     QTest::mouseClick(&form->CmdAbout, Qt::LeftButton);
     return opened;
+  }
+
+  static frmInfo* OpenAboutWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      auto* info = dynamic_cast<frmInfo*>(window);
+      if (info != nullptr && info->isVisible()) return info;
+    }
+    return nullptr;
   }
 
   // A click as the window system delivers it, where modal windows can block it.

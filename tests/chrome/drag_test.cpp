@@ -81,9 +81,9 @@ TEST(PlaceUnderCursor, KeepsTheGrabbedPointOfTheTitleLabelUnderThePointer) {
 // Drags through mouse events on the label, with the pointer held by the test.
 class DragTest : public ChromeTest {
  protected:
-  // Pressed 10 pixels into the label (150 twips, or 151 with `extraTwip`) and 5 down.
-  void Press(bool extraTwip = false) {
-    grab = QPointF(10.0 + (extraTwip ? 1.0 / 15.0 : 0.0), 5.0);
+  // Pressed 10 pixels into the label and 5 down (150 and 75 twips), or elsewhere.
+  void Press(QPointF at = QPointF(10, 5)) {
+    grab = at;
     SendMouse(form->LblMove, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
   }
   void MoveTo(QPoint screen, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
@@ -131,14 +131,22 @@ TEST_F(DragTest, TheWindowFollowsThePointerWhileTheLeftButtonIsDown) {
   EXPECT_EQ(Left(*form), 240 * 15 - 630);
 }
 
+TEST_F(DragTest, TheGrabIsRoundedToWholeTwipsWithHalvesToEven) {
+  Press(QPointF(150.6 / 15, 75.4 / 15));
+  EXPECT_EQ(Apis::GrabX, 151);
+  EXPECT_EQ(Apis::GrabY, 75);
+  Press(QPointF(152.5 / 15, 75.5 / 15));
+  EXPECT_EQ(Apis::GrabX, 152);
+  EXPECT_EQ(Apis::GrabY, 76);
+}
+
 TEST_F(DragTest, DroppedWith149TwipsToTheLeftEdgeTheWindowSnapsThereWith150ItStays) {
   // A grab of 151 twips leaves the left edge at 149 twips.
-  Press(true);
-  EXPECT_EQ(Apis::GrabX, 151);
+  Press(QPointF(150.6 / 15, 5));
   ReleaseAt({52, 30});
   EXPECT_EQ(Left(*form), 0);
 
-  Press(false);
+  Press(QPointF(10, 5));
   ReleaseAt({52, 30});
   EXPECT_EQ(Left(*form), 150);
 }

@@ -2,8 +2,8 @@
 # it, and the ways a person reaches it (clicks and drags by place, keys, the clipboard).
 # Sourced by each test script; bash only.
 #
-# Every test runs on its own X server (Xvfb picks a free display itself through
-# -displayfd, so tests may run in parallel) and stops everything it started on exit.
+# Every test runs on its own X server on a free display (so tests may run in parallel)
+# and stops everything it started on exit.
 # Each waiting step is bounded by its own timeout; CTest bounds the whole test.
 #
 # The caller sets, before sourcing:
@@ -35,10 +35,9 @@ fail() {
 note() { printf '%s\n' "$*" >&2; }
 
 stop_everything() {
-  local status=$? i
+  local status=$? i pid
   # Newest first, each gone before the next: the program and xclip, then the window
   # manager, then the server they talk to.
-  local pid
   for ((i = ${#STARTED_PIDS[@]} - 1; i >= 0; i--)); do
     pid=${STARTED_PIDS[i]}
     kill "$pid" 2>/dev/null || continue
@@ -91,15 +90,44 @@ desktop_begin() {
   start_window_manager
 }
 
+# Starts Xvfb on a free display and exports DISPLAY. The display is claimed the way X
+# servers and xvfb-run claim one, by the lock file /tmp/.X<n>-lock that the server makes
+# atomically: a server that finds the display taken exits, and the next number is tried.
+# (A server started with -displayfd makes no lock file, so xvfb-run -a, which looks only
+# at lock files, could pick its display; hence the explicit number.)
 start_x_server() {
-  local display_file="$DESKTOP_WORK/display"
-  : >"$display_file"
-  Xvfb -displayfd 3 -screen 0 "${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24" -nolisten tcp \
-    3>"$display_file" >"$DESKTOP_WORK/xvfb.log" 2>&1 &
-  STARTED_PIDS+=($!)
-  wait_until "$STEP_TIMEOUT" test -s "$display_file" || fail "Xvfb did not start"
-  export DISPLAY=":$(tr -d '[:space:]' <"$display_file")"
-  wait_until "$STEP_TIMEOUT" xdpyinfo >/dev/null || fail "no X server on $DISPLAY"
+  local display pid _
+  for _ in $(seq 1 30); do
+    display=$((200 + RANDOM % 800))
+    [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ] && continue
+    # -noreset: the server would reset whenever its last client leaves (the probes below
+    # are short-lived clients) and refuse connections meanwhile.
+    Xvfb ":$display" -screen 0 "${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24" -nolisten tcp -noreset \
+      >"$DESKTOP_WORK/xvfb.log" 2>&1 &
+    pid=$!
+    STARTED_PIDS+=("$pid")
+    if x_server_comes_up "$display" "$pid"; then
+      export DISPLAY=":$display"
+      return 0
+    fi
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  fail "Xvfb found no free display"
+}
+
+# Waits until the server started as process $2 holds display $1 and answers; fails as
+# soon as the server has given up.
+x_server_comes_up() {
+  local display=$1 pid=$2 deadline=$((SECONDS + STEP_TIMEOUT))
+  while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
+    if [ "$(tr -d ' ' <"/tmp/.X$display-lock" 2>/dev/null)" = "$pid" ] &&
+       DISPLAY=":$display" xdpyinfo >/dev/null 2>&1; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
 }
 
 window_manager_running() {
@@ -154,7 +182,7 @@ start_morvane() {
   STARTED_PIDS+=("$MORVANE_PID")
   MAIN=$(find_window '^Morvane$') || fail "the main window did not appear"
   wait_until "$STEP_TIMEOUT" window_is_viewable "$MAIN" || fail "the main window is not shown"
-  xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
+  timeout "$STEP_TIMEOUT" xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
 }
 
 morvane_running() { kill -0 "$MORVANE_PID" 2>/dev/null; }
@@ -280,6 +308,6 @@ copy_pane() {
 }
 
 screenshot() {
-  import -window "$1" "$SHOTS/$2.png" || fail "no screenshot of $2"
+  timeout "$STEP_TIMEOUT" import -window "$1" "$SHOTS/$2.png" || fail "no screenshot of $2"
   note "screenshot: $SHOTS/$2.png"
 }

@@ -1,23 +1,23 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks that a desktop finds the program:
 # the executable, a valid menu entry that starts it by name, and its icon in the hicolor
-# theme under the name the entry asks for.
+# theme under the name the entry asks for; then starts the installed program as the menu
+# entry does and finds its window with its icon.
 #
-# Usage: install_test.sh BUILD_DIR SCRATCH_DIR
-set -euo pipefail
+# Usage: install_test.sh BUILD_DIR PREFIX   (DESKTOP_WORK, SHOTS and optionally CMAKE in
+# the environment)
 
 build_dir=${1:?build folder}
 prefix=${2:?scratch folder}
+MORVANE=$prefix/bin/morvane
+source "$(dirname "$0")/desktop_lib.sh"
 
-fail() {
-  printf 'FAIL: %s\n' "$*" >&2
-  exit 1
-}
-
+command -v desktop-file-validate >/dev/null && command -v identify >/dev/null ||
+  fail "missing desktop-file-validate or identify: ./dev installs them"
 rm -rf "$prefix"
-cmake --install "$build_dir" --prefix "$prefix" || fail "cmake --install failed"
+"${CMAKE:-cmake}" --install "$build_dir" --prefix "$prefix" || fail "cmake --install failed"
 
-program=$prefix/bin/morvane
+program=$MORVANE
 entry=$prefix/share/applications/morvane.desktop
 [ -x "$program" ] || fail "no program at $program"
 [ -f "$entry" ] || fail "no menu entry at $entry"
@@ -49,4 +49,12 @@ for size in 16 32 48 64 128; do
   [ "$actual" = "PNG $size $size" ] || fail "$file is '$actual', not a $size x $size PNG"
 done
 
-printf 'PASS: installed into %s\n' "$prefix" >&2
+# Started by the entry's command, found on the PATH as a launcher finds it.
+MORVANE=$(PATH="$prefix/bin:$PATH" command -v "${exec_line%% *}")
+desktop_begin
+start_morvane
+# xprop draws each size of the window's _NET_WM_ICON under a heading "Icon (w x h):".
+window_icon=$(xprop -id "$MAIN" _NET_WM_ICON)
+grep -q 'Icon (32 x 32):' <<<"$window_icon" ||
+  fail "the installed program's window has no 32 x 32 icon"
+note "PASS: installed into $prefix"

@@ -182,6 +182,10 @@ TEST_F(WindowTest, LayoutInTwips) {
   EXPECT_EQ(form->ImgOnTop.toolTip(), QStringLiteral("always on top"));
   EXPECT_EQ(form->ImgWindowSize.toolTip(), QStringLiteral("small size"));
   EXPECT_EQ(form->ImgClose.toolTip(), QStringLiteral("close"));
+  for (const toolkit::Label* label : {&form->LblMove, &form->LblProg1, &form->LblProg2, &form->Label3}) {
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->Caption()), label->width())
+        << label->Caption().toStdString();
+  }
   EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
   EXPECT_EQ(form->windowTitle(), QStringLiteral("Morvane"));
   EXPECT_FALSE(form->windowIcon().isNull());

@@ -1,0 +1,110 @@
+// The conversion core on inputs as long as the filter's chunks, where it takes its fast
+// paths: it must give exactly what the rules give code by code.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "conversion/convert.h"
+#include "tests/cli/sample_codes.h"
+
+namespace cli_test {
+namespace {
+
+using Apis::ConversionDirection;
+
+constexpr ConversionDirection kBothDirections[] = {ConversionDirection::CatToFxi,
+                                                   ConversionDirection::FxiToCat};
+
+class ConvertAtScale : public ::testing::Test {
+ protected:
+  void SetUp() override { Apis::BuildCharTable(); }
+  void TearDown() override { Apis::BuildCharTable(); }
+
+  static void ExpectAsRules(const std::string& codes, const std::string& what) {
+    for (const auto direction : kBothDirections) {
+      const std::string expected = ExpectedConversion(codes, direction);
+      const std::string converted = Apis::ConvertCodes(codes, direction);
+      ASSERT_EQ(converted.size(), expected.size()) << what << ", direction "
+                                                   << static_cast<int>(direction);
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(static_cast<unsigned char>(converted[i]), static_cast<unsigned char>(expected[i]))
+            << what << ", direction " << static_cast<int>(direction) << ", output byte " << i;
+      }
+    }
+  }
+};
+
+TEST_F(ConvertAtScale, EveryLengthAroundTheFastPathsEdges) {
+  std::vector<std::size_t> lengths;
+  for (std::size_t n = 0; n <= 600; ++n) lengths.push_back(n);
+  for (const std::size_t edge : {std::size_t{16} << 10, std::size_t{64} << 10}) {
+    for (std::size_t n = edge - 40; n <= edge + 40; ++n) lengths.push_back(n);
+  }
+  for (const std::size_t n : lengths) {
+    ExpectAsRules(RandomCodes(n, static_cast<std::uint32_t>(n)), "random, " + std::to_string(n));
+    ExpectAsRules(ProgramLikeCodes(n, static_cast<std::uint32_t>(n)), "program, " + std::to_string(n));
+  }
+}
+
+TEST_F(ConvertAtScale, RunsOfTheSpecialCodes) {
+  struct Pattern {
+    const char* what;
+    std::string codes;
+  };
+  const std::vector<Pattern> patterns = {
+      {"all 0", std::string(5000, '\0')},
+      {"all 13", std::string(5000, '\r')},
+      {"all 183", std::string(5000, '\xB7')},
+      {"all 10", std::string(5000, '\n')},
+      {"13 and 0", [] {
+         std::string s;
+         for (int i = 0; i < 2500; ++i) s += (i % 3 == 0) ? std::string(1, '\0') : "\r";
+         return s;
+       }()},
+      {"every code 20 times", [] {
+         std::string s;
+         for (int r = 0; r < 20; ++r) s += AllCodes();
+         return s;
+       }()},
+  };
+  for (const Pattern& pattern : patterns) ExpectAsRules(pattern.codes, pattern.what);
+}
+
+TEST_F(ConvertAtScale, AppendsAfterWhatTheOutputHolds) {
+  const std::string codes = ProgramLikeCodes(100000, 9);
+  for (const auto direction : kBothDirections) {
+    std::string out = "kept";
+    Apis::ConvertCodes(codes, direction, out);
+    EXPECT_TRUE(out == "kept" + ExpectedConversion(codes, direction));
+  }
+}
+
+// The fast paths are built from CharTable, so they follow it whatever it holds.
+TEST_F(ConvertAtScale, FollowsTheTableWhateverItHolds) {
+  struct Change {
+    const char* what;
+    void (*apply)();
+  };
+  const std::vector<Change> changes = {
+      {"returns emit nothing", [] { Apis::CharTable[13] = {0, 0}; }},
+      {"a whole group emits nothing", [] {
+         for (int k = 0x40; k < 0x50; ++k) Apis::CharTable[static_cast<std::size_t>(k)] = {0, 0};
+       }},
+      {"codes shifted by one", [] {
+         for (int k = 1; k < 256; ++k) {
+           const auto shifted = static_cast<std::int16_t>(k % 255 + 1);
+           Apis::CharTable[static_cast<std::size_t>(k)] = {shifted, shifted};
+         }
+       }},
+  };
+  for (const Change& change : changes) {
+    Apis::BuildCharTable();
+    change.apply();
+    ExpectAsRules(RandomCodes(70000, 11), change.what);
+    ExpectAsRules(ProgramLikeCodes(70000, 12), change.what);
+  }
+}
+
+}  // namespace
+}  // namespace cli_test

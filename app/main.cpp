@@ -11,6 +11,8 @@ int main(int argc, char* argv[]) {
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Morvane"));
+  // Lets docks and task bars match the window to its menu entry.
+  QGuiApplication::setDesktopFileName(QStringLiteral("morvane"));
   frmConvert form;
   form.Show();
   return QApplication::exec();

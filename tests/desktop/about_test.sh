@@ -29,7 +29,7 @@ open_about() {
 close_about_with_enter() {
   xdotool key Return
   wait_until "$STEP_TIMEOUT" window_is_gone "$ABOUT_NAME" || fail "Enter did not close the About window"
-  morvane_running || fail "closing the About window ended the program"
+  morvane_running || fail "the program ended while the About window was open or closing"
   window_is_viewable "$MAIN" || fail "the main window went away with the About window"
 }
 

@@ -33,7 +33,7 @@ entry_value() {
 }
 [ "$(entry_value Type)" = Application ] || fail "the entry is not an application"
 [ "$(entry_value Name)" = Morvane ] || fail "the entry's name is not Morvane"
-[ "$(entry_value Categories)" = 'Utility;Education;' ] || fail "wrong menu categories"
+[ "$(entry_value Categories)" = 'Utility;' ] || fail "wrong menu categories"
 # The entry starts the installed program by its name, found on the PATH.
 exec_line=$(entry_value Exec)
 [ "$(basename "${exec_line%% *}")" = morvane ] || fail "Exec= does not start morvane"

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# morvane-convert against cat (the copy limit) and against the tr pipeline that computes
+# the same ".cat to .fxi" result, on 256 MiB of program text; each the median of several
+# runs, with the output going to a file beside the input.
+#   bench/compare.sh [BUILD_DIR]      (default: build; RUNS=7 SIZE_MIB=256 TMPDIR=...)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build}
+runs=${RUNS:-7}
+size_mib=${SIZE_MIB:-256}
+filter=$build/cli/morvane-convert
+sample=$build/bench/make_sample_text
+for tool in "$filter" "$sample"; do
+  [ -x "$tool" ] || { echo "compare.sh: $tool is missing; build first" >&2; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/morvane-compare.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+"$sample" cat $((size_mib << 20)) >"$work/in.cat"
+
+# The 76 pairs (.cat code, .fxi code) as printed for users, in ascending .cat order.
+pairs=(
+  94 168 128 200 129 201 130 153 131 171 132 188 134 156 135 222
+  136 172 137 137 138 234 139 235 140 152 141 237 142 238 143 239
+  147 196 148 223 150 206 152 143 154 208 155 141 157 135 159 136
+  160 181 161 187 162 140 163 169 164 185 165 134 166 161 167 162
+  168 163 172 225 174 224 175 226 176 184 178 194 179 195 180 203
+  181 204 184 191 187 221 192 210 193 211 194 212 195 213 196 214
+  197 215 198 216 199 217 200 218 201 219 202 220 204 160 208 205
+  210 180 213 164 215 165 217 175 218 148 219 202 220 245 222 244
+  223 132 226 139 227 150 238 227 241 228 242 229 243 230 244 231
+  245 232 246 233 252 155 253 197
+)
+cat_codes='' fxi_codes=''
+for ((i = 0; i < ${#pairs[@]}; i += 2)); do
+  cat_codes+=$(printf '\\%03o' "${pairs[i]}")
+  fxi_codes+=$(printf '\\%03o' "${pairs[i + 1]}")
+done
+export cat_codes fxi_codes
+
+# What is timed, and how: each run by bash with the input and output in the working directory.
+names=(
+  "cat"
+  "tr -d of 0 and 183, then tr of the 76 pairs"
+  "morvane-convert cat-to-fxi"
+  "morvane-convert cat-to-fxi -o (fsync, rename)"
+)
+commands=(
+  "cat in.cat >out"
+  "LC_ALL=C tr -d '\\000\\267' <in.cat | LC_ALL=C tr \"\$cat_codes\" \"\$fxi_codes\" >out"
+  "'$PWD/$filter' cat-to-fxi in.cat >out"
+  "'$PWD/$filter' cat-to-fxi in.cat -o out --force"
+)
+
+# The median time of `runs` runs of a command, after one run that fills the caches.
+median_seconds() {
+  local command=$1 times=() start end
+  (cd "$work" && bash -c "$command")
+  for ((r = 0; r < runs; r++)); do
+    rm -f "$work/out"
+    start=$EPOCHREALTIME
+    (cd "$work" && bash -c "$command")
+    end=$EPOCHREALTIME
+    times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", b - a }')")
+  done
+  printf '%s\n' "${times[@]}" | sort -g | sed -n "$(((runs + 1) / 2))p"
+}
+
+seconds=()
+for i in "${!commands[@]}"; do
+  seconds[i]=$(median_seconds "${commands[i]}")
+done
+
+# Both ways give the same bytes.
+(cd "$work" && bash -c "${commands[1]}" && mv out by_tr && bash -c "${commands[2]}" &&
+  cmp -s by_tr out) ||
+  { echo "compare.sh: the tr pipeline and morvane-convert disagree" >&2; exit 1; }
+
+cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
+fs=$(df -PT "$work" | awk 'NR == 2 { print $2 }')
+echo "$size_mib MiB of .cat program text, median of $runs runs; $(nproc) x $cpu; files on $fs"
+echo "the tr pipeline's output equals morvane-convert's"
+printf '%-48s %9s %9s %12s %13s\n' command seconds MB/s "time vs cat" "speed vs tr"
+for i in "${!commands[@]}"; do
+  awk -v name="${names[i]}" -v s="${seconds[i]}" -v cat="${seconds[0]}" -v tr="${seconds[1]}" \
+    -v mib="$size_mib" \
+    'BEGIN { printf "%-48s %9.3f %9.0f %11.2fx %12.2fx\n", name, s, mib * 1.048576 / s, s / cat, tr / s }'
+done

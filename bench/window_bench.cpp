@@ -1,0 +1,186 @@
+// The window on Qt's offscreen platform: from start to the first shown window, and from a
+// program put into the source pane to its conversion shown in the result pane.
+//   window_bench                   runs the benchmarks
+//   window_bench --startup-probe   starts the window, says "shown" once it has painted
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTest>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "bench/sample_text.h"
+#include "main_window/frm_convert.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Counts the paint events a widget has received.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+  int Count() const { return count_; }
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count_;
+    return false;
+  }
+
+ private:
+  int count_ = 0;
+};
+
+// Lets the event loop run until every counter has counted more than `before`; a paint
+// event is handled in full before processEvents returns.
+bool WaitForPaints(std::initializer_list<std::pair<const PaintCounter*, int>> counters) {
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    bool all = true;
+    for (const auto& [counter, before] : counters) all = all && counter->Count() > before;
+    if (all) return true;
+    if (Clock::now() > deadline) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+}
+
+int StartupProbe(int argc, char* argv[]) {
+  const auto start = Clock::now();
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Morvane"));
+  frmConvert form;
+  const PaintCounter window(form), source(*form.txtProg(1).viewport()),
+      result(*form.txtProg(2).viewport());
+  form.Show();
+  if (!WaitForPaints({{&window, 0}, {&source, 0}, {&result, 0}})) return 1;
+  const std::string line = "shown " + std::to_string(SecondsSince(start)) + "\n";
+  return ::write(STDOUT_FILENO, line.data(), line.size()) == static_cast<ssize_t>(line.size()) ? 0 : 1;
+}
+
+std::string self;  // this executable, for the start-up probe
+
+// The whole start: the process, Qt's libraries, QApplication, Form_Load, the first paint.
+void BM_StartToShownWindow(benchmark::State& state) {
+  double inMain = 0;
+  for (auto _ : state) {
+    int out[2];
+    if (::pipe(out) != 0) return state.SkipWithError("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    char probe[] = "--startup-probe";
+    char* const argv[] = {self.data(), probe, nullptr};
+    pid_t pid = 0;
+    const auto start = Clock::now();
+    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
+    ::close(out[1]);
+    char said[64] = {};
+    const ssize_t count = spawned == 0 ? ::read(out[0], said, sizeof said - 1) : -1;
+    const double seconds = SecondsSince(start);
+    ::close(out[0]);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned == 0) ::waitpid(pid, &status, 0);
+    if (count <= 0 || std::strncmp(said, "shown ", 6) != 0) {
+      return state.SkipWithError("the probe did not show its window");
+    }
+    inMain += std::stod(said + 6);
+    state.SetIterationTime(seconds);
+  }
+  // How much of it is spent after main() begins: the rest is exec and loading libraries.
+  state.counters["from_main_ms"] =
+      benchmark::Counter(1000 * inMain / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_StartToShownWindow)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// One window for all conversion benchmarks, as a user keeps it open.
+frmConvert& Window() {
+  static frmConvert* form = [] {
+    auto* created = new frmConvert;  // lives until the process ends, as the program's does
+    created->Show();
+    if (!QTest::qWaitForWindowExposed(created)) std::abort();
+    return created;
+  }();
+  return *form;
+}
+
+QString Program(std::size_t size, Apis::ConversionDirection from) {
+  const std::string codes = bench::ProgramText(size, from);
+  return QString::fromLatin1(codes.data(), static_cast<qsizetype>(codes.size()));
+}
+
+// Puts a program into the source pane and clicks "Convert!"; the time runs until the
+// result pane has painted the converted text. The parts are shown as counters.
+void BM_PutProgramAndConvert(benchmark::State& state) {
+  const auto size = static_cast<std::size_t>(state.range(0));
+  const auto direction = static_cast<Apis::ConversionDirection>(state.range(1));
+  frmConvert& form = Window();
+  form.CmbTo.SetListIndex(static_cast<int>(direction));
+  const QString program = Program(size, direction);
+  const PaintCounter result(*form.txtProg(2).viewport());
+  double put = 0, converted = 0, shown = 0;
+  for (auto _ : state) {
+    form.txtProg(1).SetText(QString());
+    form.txtProg(2).SetText(QString());
+    if (!WaitForPaints({{&result, result.Count()}})) return state.SkipWithError("no paint");
+    const int before = result.Count();
+
+    const auto start = Clock::now();
+    form.txtProg(1).SetText(program);
+    const auto afterPut = Clock::now();
+    QTest::mouseClick(&form.CmdConvert, Qt::LeftButton);
+    const auto afterClick = Clock::now();
+    if (!WaitForPaints({{&result, before}})) return state.SkipWithError("no paint");
+    const auto end = Clock::now();
+
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    put += std::chrono::duration<double>(afterPut - start).count();
+    converted += std::chrono::duration<double>(afterClick - afterPut).count();
+    shown += std::chrono::duration<double>(end - afterClick).count();
+  }
+  if (form.txtProg(2).Text().isEmpty()) return state.SkipWithError("nothing was converted");
+  const auto perIteration = [&](double total) {
+    return benchmark::Counter(1000 * total / static_cast<double>(state.iterations()));
+  };
+  state.counters["put_ms"] = perIteration(put);
+  state.counters["click_ms"] = perIteration(converted);
+  state.counters["paint_ms"] = perIteration(shown);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
+}
+BENCHMARK(BM_PutProgramAndConvert)
+    ->ArgNames({"bytes", "direction"})
+    ->Args({64 << 10, 0})
+    ->Args({64 << 10, 1})
+    ->Args({1 << 20, 0})
+    ->Args({1 << 20, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (argc > 1 && std::strcmp(argv[1], "--startup-probe") == 0) return StartupProbe(argc, argv);
+  self = argv[0];
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -75,15 +75,9 @@ void frmInfo::LayOut() {
 void frmInfo::WireHandlers() {
   CmdOK.OnClick([this] { CmdOK_Click(); });
   ImgClose.OnClick([this] { ImgClose_Click(); });
-  LblMove.OnMouseDown([this](int Button, int Shift, float X, float Y) {
-    LblMove_MouseDown(Button, Shift, X, Y);
-  });
-  LblMove.OnMouseMove([this](int Button, int Shift, float X, float Y) {
-    LblMove_MouseMove(Button, Shift, X, Y);
-  });
-  LblMove.OnMouseUp([this](int Button, int Shift, float X, float Y) {
-    LblMove_MouseUp(Button, Shift, X, Y);
-  });
+  LblMove.OnMouseDown(toolkit::Call(this, &frmInfo::LblMove_MouseDown));
+  LblMove.OnMouseMove(toolkit::Call(this, &frmInfo::LblMove_MouseMove));
+  LblMove.OnMouseUp(toolkit::Call(this, &frmInfo::LblMove_MouseUp));
 }
 
 void frmInfo::Form_Load() {

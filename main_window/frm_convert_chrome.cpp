@@ -18,15 +18,9 @@ constexpr toolkit::ColorValue kBlack = 0;
 void frmConvert::WireChromeHandlers() {
   ImgOnTop.OnClick([this] { ImgOnTop_Click(); });
   ImgWindowSize.OnClick([this] { ImgWindowSize_Click(); });
-  LblMove.OnMouseDown([this](int Button, int Shift, float X, float Y) {
-    LblMove_MouseDown(Button, Shift, X, Y);
-  });
-  LblMove.OnMouseMove([this](int Button, int Shift, float X, float Y) {
-    LblMove_MouseMove(Button, Shift, X, Y);
-  });
-  LblMove.OnMouseUp([this](int Button, int Shift, float X, float Y) {
-    LblMove_MouseUp(Button, Shift, X, Y);
-  });
+  LblMove.OnMouseDown(toolkit::Call(this, &frmConvert::LblMove_MouseDown));
+  LblMove.OnMouseMove(toolkit::Call(this, &frmConvert::LblMove_MouseMove));
+  LblMove.OnMouseUp(toolkit::Call(this, &frmConvert::LblMove_MouseUp));
 }
 
 void frmConvert::ImgOnTop_Click() {

@@ -12,15 +12,9 @@ constexpr double kRightMargin = 120;
 }  // namespace
 
 void frmConvert::WireSizerHandlers() {
-  PicTextSizer.OnMouseDown([this](int Button, int Shift, float X, float Y) {
-    PicTextSizer_MouseDown(Button, Shift, X, Y);
-  });
-  PicTextSizer.OnMouseMove([this](int Button, int Shift, float X, float Y) {
-    PicTextSizer_MouseMove(Button, Shift, X, Y);
-  });
-  PicTextSizer.OnMouseUp([this](int Button, int Shift, float X, float Y) {
-    PicTextSizer_MouseUp(Button, Shift, X, Y);
-  });
+  PicTextSizer.OnMouseDown(toolkit::Call(this, &frmConvert::PicTextSizer_MouseDown));
+  PicTextSizer.OnMouseMove(toolkit::Call(this, &frmConvert::PicTextSizer_MouseMove));
+  PicTextSizer.OnMouseUp(toolkit::Call(this, &frmConvert::PicTextSizer_MouseUp));
 }
 
 void frmConvert::PicTextSizer_MouseDown(int Button, int /*Shift*/, float X, float /*Y*/) {

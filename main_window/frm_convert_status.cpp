@@ -4,15 +4,10 @@
 
 void frmConvert::WireStatusHandlers() {
   CmbTo.OnGotFocus([this] { CmbTo_GotFocus(); });
-  CmdAbout.OnMouseMove(
-      [this](int Button, int Shift, float X, float Y) { CmdAbout_MouseMove(Button, Shift, X, Y); });
-  CmdConvert.OnMouseMove([this](int Button, int Shift, float X, float Y) {
-    CmdConvert_MouseMove(Button, Shift, X, Y);
-  });
-  OnMouseMove(
-      [this](int Button, int Shift, float X, float Y) { Form_MouseMove(Button, Shift, X, Y); });
-  Frame1.OnMouseMove(
-      [this](int Button, int Shift, float X, float Y) { Frame1_MouseMove(Button, Shift, X, Y); });
+  CmdAbout.OnMouseMove(toolkit::Call(this, &frmConvert::CmdAbout_MouseMove));
+  CmdConvert.OnMouseMove(toolkit::Call(this, &frmConvert::CmdConvert_MouseMove));
+  OnMouseMove(toolkit::Call(this, &frmConvert::Form_MouseMove));
+  Frame1.OnMouseMove(toolkit::Call(this, &frmConvert::Frame1_MouseMove));
   for (const int Index : {1, 2}) {
     txtProg(Index).OnKeyUp([this, Index](int KeyCode, int Shift) {
       txtProg_KeyUp(Index, KeyCode, Shift);

@@ -16,6 +16,14 @@ using MouseHandler = std::function<void(int Button, int Shift, float X, float Y)
 using KeyHandler = std::function<void(int KeyCode, int Shift)>;
 using Handler = std::function<void()>;
 
+// A window's mouse handler as a control's, e.g. OnMouseDown(Call(this, &frmX::Y_MouseDown)).
+template <class Window>
+MouseHandler Call(Window* window, void (Window::*handler)(int, int, float, float)) {
+  return [window, handler](int Button, int Shift, float X, float Y) {
+    (window->*handler)(Button, Shift, X, Y);
+  };
+}
+
 int ButtonsValue(Qt::MouseButtons buttons);
 int ShiftValue(Qt::KeyboardModifiers modifiers);
 

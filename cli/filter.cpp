@@ -79,12 +79,12 @@ class Filter {
     return std::nullopt;
   }
 
-  // Streams one input into `sink`; false when the sink failed (the input's own failures
-  // are reported and counted, and the run goes on).
-  bool Convert(Input& input, const std::string& sinkName, const Sink& sink) {
+  // Streams one input into `sink`. A failure is reported and counted; returns false when
+  // it was the output that failed (after a failed input the run goes on with the next).
+  bool ConvertInto(Input& input, const std::string& outputName, const Sink& sink) {
     const auto error = converter_.Stream(input.fd, sink);
     if (!error) return true;
-    Fail(error->reading ? input.name : sinkName, error->error);
+    Fail(error->reading ? input.name : outputName, error->error);
     return error->reading;
   }
 
@@ -101,7 +101,7 @@ class Filter {
         Fail({input->name, "is also the standard output; an input is never written over"});
         continue;
       }
-      if (!Convert(*input, kStandardOutputName, sink)) return 1;
+      if (!ConvertInto(*input, kStandardOutputName, sink)) return 1;
     }
     return Status();
   }
@@ -126,10 +126,11 @@ class Filter {
     const Sink sink = SinkInto(*output);
     for (const std::string& input : request_.inputs) {
       auto opened = Open(input);
-      if (opened && !Convert(*opened, output->Name(), sink)) return 1;
+      if (opened && !ConvertInto(*opened, output->Name(), sink)) return 1;
     }
     if (failed_) {
-      Fail({output->Name(), "not written, as an input could not be read"});
+      // (A device or a pipe has had what could be read.)
+      if (!output->IsDirect()) Fail({output->Name(), "not written, as an input could not be read"});
       return 1;
     }
     if (const auto failure = output->Commit()) Fail(*failure);
@@ -152,7 +153,7 @@ class Filter {
       if (!opened) continue;
       auto output = CreateOutput(prefix + FileNameOf(input));
       if (!output) continue;
-      if (!Convert(*opened, output->Name(), SinkInto(*output))) continue;
+      if (!ConvertInto(*opened, output->Name(), SinkInto(*output))) continue;
       if (const auto failure = output->Commit()) Fail(*failure);
     }
     return Status();

@@ -1,7 +1,11 @@
 // morvane-convert: the conversion of the Morvane window as a command-line filter.
 #include <unistd.h>
 
+#include <cerrno>
+#include <exception>
+#include <new>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "cli/command_line.h"
@@ -28,17 +32,25 @@ int Print(const std::string& text) {
 
 int main(int argc, char* argv[]) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return std::visit(
-      Overloaded{
-          [](const cli::ConvertRequest& request) { return cli::RunConversion(request); },
-          [](cli::HelpRequest) { return Print(cli::HelpText()); },
-          [](cli::VersionRequest) {
-            return Print(std::string(cli::kProgramName) + " " + MORVANE_VERSION + "\n");
-          },
-          [](const cli::UsageError& error) {
-            cli::Report({error.name, error.reason});
-            return 2;
-          },
-      },
-      cli::ParseCommandLine(args));
+  try {
+    return std::visit(
+        Overloaded{
+            [](const cli::ConvertRequest& request) { return cli::RunConversion(request); },
+            [](cli::HelpRequest) { return Print(cli::HelpText()); },
+            [](cli::VersionRequest) {
+              return Print(std::string(cli::kProgramName) + " " + MORVANE_VERSION + "\n");
+            },
+            [](const cli::UsageError& error) {
+              cli::Report({error.name, error.reason});
+              return 2;
+            },
+        },
+        cli::ParseCommandLine(args));
+  } catch (const std::bad_alloc&) {
+    // Unwinding has removed the temporary file of the output being written.
+    cli::Report({"memory", cli::ReasonOf(ENOMEM)});
+  } catch (const std::exception& error) {
+    cli::Report({"stopped", error.what()});
+  }
+  return 1;
 }

@@ -199,7 +199,8 @@ std::optional<Failure> OutputFile::Commit() {
     return std::nullopt;
   }
   // On disk before it gets the name, so that even a crash leaves no empty file behind.
-  if (::fsync(fd_.Get()) != 0) return Fail(errno);
+  // (A file system that cannot flush says EINVAL: there is nothing to wait for.)
+  if (::fsync(fd_.Get()) != 0 && errno != EINVAL && errno != ENOTSUP) return Fail(errno);
   if (::fchmod(fd_.Get(), plan_.mode) != 0) return Fail(errno);
   if (const int error = fd_.Close()) return Fail(error);
   const InterruptionsBlocked blocked;

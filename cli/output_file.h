@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -49,6 +50,7 @@ class OutputFile {
   ~OutputFile();
 
   const std::string& Name() const { return plan_.name; }
+  bool IsDirect() const { return plan_.direct; }
   // 0, or the errno of the failure.
   int Write(std::string_view bytes) { return WriteAll(fd_.Get(), bytes); }
   // Makes the output complete on disk and puts it into place.

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
-#include <functional>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -124,6 +124,16 @@ class Handover {
   bool cancelled_ = false;
 };
 
+// Runs `stop` when it goes out of scope.
+template <class Stop>
+struct StopOnExit {
+  explicit StopOnExit(Stop& toRun) : stop(toRun) {}
+  Stop& stop;
+  StopOnExit(const StopOnExit&) = delete;
+  StopOnExit& operator=(const StopOnExit&) = delete;
+  ~StopOnExit() { stop(); }
+};
+
 // Interruptions are handled by the main thread, which owns the temporary files.
 class InterruptionsBlockedInNewThreads {
  public:
@@ -235,30 +245,46 @@ std::optional<StreamError> CodeStream::StreamInThreeThreads(int fd, off_t size,
   for (Chunk& chunk : chunks) empty.Put(&chunk);
   int readError = 0;
 
+  // A thread that fails (out of memory) stops them all; its exception goes on from here.
+  std::exception_ptr thrown;
+  std::mutex thrownMutex;
+  const auto stopAll = [&] {
+    empty.Cancel();
+    fetched.Cancel();
+    converted.Cancel();
+  };
+  const auto guarded = [&](auto body) {
+    return [&, body] {
+      try {
+        body();
+      } catch (...) {
+        const std::lock_guard lock(thrownMutex);
+        thrown = std::current_exception();
+        stopAll();
+      }
+    };
+  };
+
   // The converter first: should the fetcher fail to start, nothing has been read yet and
   // one thread does it all.
   std::jthread fetcher, converter;
   try {
     const InterruptionsBlockedInNewThreads blocked;
-    converter = std::jthread([&] {
+    converter = std::jthread(guarded([&] {
       while (Chunk* chunk = fetched.Take()) {
         chunk->Convert(direction_);
         converted.Put(chunk);
       }
       converted.Close();
-    });
-    fetcher = std::jthread([&] { readError = Fetcher(fd, size, empty, fetched).Run(); });
+    }));
+    fetcher = std::jthread(guarded([&] { readError = Fetcher(fd, size, empty, fetched).Run(); }));
   } catch (const std::system_error&) {
     fetched.Cancel();
     if (converter.joinable()) converter.join();
     return StreamInOneThread(fd, sink);
   }
   // Should anything below throw, the threads stop before they are joined.
-  const std::unique_ptr<void, std::function<void(void*)>> stopThreads(&chunks, [&](void*) {
-    empty.Cancel();
-    fetched.Cancel();
-    converted.Cancel();
-  });
+  const StopOnExit stopThreads(stopAll);
 
   std::optional<StreamError> failure;
   while (Chunk* chunk = converted.Take()) {
@@ -272,6 +298,7 @@ std::optional<StreamError> CodeStream::StreamInThreeThreads(int fd, off_t size,
   }
   fetcher.join();
   converter.join();
+  if (thrown) std::rethrow_exception(thrown);
   if (!failure && readError != 0) failure = StreamError{true, readError};
   return failure;
 }

@@ -82,22 +82,24 @@ QString DisplayFromCodes(QStringView codes) {
 }
 
 QString CodesFromDisplay(QStringView display) {
-  QString codes;
-  codes.reserve(display.size() + display.size() / 16);
+  // Each block separator becomes two codes.
+  const auto separators = display.count(QChar(kParagraphSeparator));
+  QString codes(display.size() + separators, Qt::Uninitialized);
+  QChar* out = codes.data();
   for (const QChar c : display) {
     switch (c.unicode()) {
       case kParagraphSeparator:
-        codes += QChar(kReturn);
-        codes += QChar(kLineFeed);
+        *out++ = QChar(kReturn);
+        *out++ = QChar(kLineFeed);
         break;
       case kLoneReturnStandIn:
-        codes += QChar(kReturn);
+        *out++ = QChar(kReturn);
         break;
       case kLoneLineFeedStandIn:
-        codes += QChar(kLineFeed);
+        *out++ = QChar(kLineFeed);
         break;
       default:
-        codes += c;
+        *out++ = c;
     }
   }
   return codes;

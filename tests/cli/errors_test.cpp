@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tests/cli/filter_process.h"
-#include "tests/cli/sample_codes.h"
+#include "tests/support/sample_codes.h"
 
 namespace cli_test {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "conversion/convert.h"
-#include "tests/cli/sample_codes.h"
+#include "tests/support/sample_codes.h"
 
 namespace cli_test {
 namespace {

@@ -2,13 +2,11 @@
 
 #include "chrome/drag.h"
 #include "chrome/fade.h"
+#include "chrome/palette.h"
 #include "toolkit/twips.h"
 
 namespace {
 
-constexpr toolkit::ColorValue kBackground = 0xA1C9A1;
-constexpr toolkit::ColorValue kTitleStrip = 0xC00000;
-constexpr toolkit::ColorValue kWhite = 0xFFFFFF;
 // The etched separator: a dark line with a light one a pixel below and to the right.
 constexpr toolkit::ColorValue kEtchDark = 0x5F975F;
 constexpr toolkit::ColorValue kEtchLight = 0xD0DFD0;
@@ -17,8 +15,8 @@ constexpr int kCloseImage = 5;
 }  // namespace
 
 frmInfo::frmInfo()
-    : toolkit::DialogForm(kBackground),
-      PicFade(this, kTitleStrip),
+    : toolkit::DialogForm(Apis::kWindowBackground),
+      PicFade(this, Apis::kTitleStripBackground),
       LblMove(&PicFade),
       ImgClose(this),
       Label1(this),
@@ -45,7 +43,7 @@ void frmInfo::LayOut() {
   Place(PicFade, 120, 15, 4935, 255);
   Place(LblMove, 120, 0, 4725, 255);
   LblMove.SetCaption(QStringLiteral("About Morvane"));
-  LblMove.SetForeColor(kWhite);
+  LblMove.SetForeColor(Apis::kTitleText);
   LblMove.setFont(toolkit::NamedFont(QStringLiteral("MS Sans Serif"), 9.75, true));
 
   Place(ImgClose, 5160, 15, 255, 255);

@@ -1,6 +1,7 @@
 #include "main_window/frm_convert.h"
 
 #include "chrome/fade.h"
+#include "chrome/palette.h"
 #include "chrome/state.h"
 #include "main_window/convert_program.h"
 #include "toolkit/code_text.h"
@@ -8,24 +9,21 @@
 
 namespace {
 
-constexpr toolkit::ColorValue kBackground = 0xA1C9A1;
-constexpr toolkit::ColorValue kTitleStrip = 0xC00000;
 constexpr toolkit::ColorValue kStatusLine = 0x00C000;
-constexpr toolkit::ColorValue kWhite = 0xFFFFFF;
 
 }  // namespace
 
 frmConvert::frmConvert()
-    : toolkit::Form(kBackground),
-      PicFade(this, kTitleStrip),
+    : toolkit::Form(Apis::kWindowBackground),
+      PicFade(this, Apis::kTitleStripBackground),
       LblMove(&PicFade),
       ImgOnTop(this),
       ImgWindowSize(this),
       ImgClose(this),
       LblProg1(this),
       LblProg2(this),
-      PicTextSizer(this, kBackground),
-      Frame1(this, kBackground),
+      PicTextSizer(this, Apis::kWindowBackground),
+      Frame1(this, Apis::kWindowBackground),
       Label3(&Frame1),
       CmbTo(&Frame1),
       CmdConvert(&Frame1, QStringLiteral("Convert!")),
@@ -49,7 +47,7 @@ void frmConvert::LayOut() {
   Place(PicFade, 360, 15, 6615, 255);
   Place(LblMove, 120, 0, 6405, 255);
   LblMove.SetCaption(QStringLiteral("Morvane - by Tessaly, Duskmoor"));
-  LblMove.SetForeColor(kWhite);
+  LblMove.SetForeColor(Apis::kTitleText);
   LblMove.setFont(toolkit::NamedFont(QStringLiteral("MS Sans Serif"), 9.75, true));
 
   Place(ImgOnTop, 15, 15, 255, 255);

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -105,6 +106,21 @@ void CodeTextBox::mouseReleaseEvent(QMouseEvent* event) {
   QMenu* menu = createStandardContextMenu(request.inDocument);
   menu->setAttribute(Qt::WA_DeleteOnClose);  // the menu owns itself once shown
   menu->popup(request.onScreen);
+}
+
+// Text composed through an input method (dead keys, compose, ibus) is typed text too.
+void CodeTextBox::inputMethodEvent(QInputMethodEvent* event) {
+  const QString committed = event->commitString();
+  const QString codes = CodesFromForeignText(committed);
+  if (codes == committed || isReadOnly()) {
+    WithEvents<QPlainTextEdit>::inputMethodEvent(event);
+    return;
+  }
+  QInputMethodEvent translated(event->preeditString(), event->attributes());
+  translated.setCommitString(DisplayFromCodes(codes), event->replacementStart(),
+                             event->replacementLength());
+  WithEvents<QPlainTextEdit>::inputMethodEvent(&translated);
+  event->accept();
 }
 
 bool CodeTextBox::IsOwnDrag(const QDropEvent& event) const {

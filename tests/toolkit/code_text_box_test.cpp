@@ -137,6 +137,14 @@ TEST_F(CodeTextBoxTest, TypedEuroSignIsCode128) {
   EXPECT_EQ(box.Text(), Codes({97, 128, 13, 10, 98}));
 }
 
+TEST_F(CodeTextBoxTest, TextFromAnInputMethodGetsItsCodes) {
+  box.setFocus();
+  QInputMethodEvent composed;
+  composed.setCommitString(QString::fromUtf8("\u20AC\u00E9\u4E2D"));
+  QApplication::sendEvent(&box, &composed);
+  EXPECT_EQ(box.Text(), Codes({128, 0xE9, 0x4E2D}));
+}
+
 TEST_F(CodeTextBoxTest, LargeTextRoundTrips) {
   QString codes;
   codes.reserve(10 * 1024 * 1024);

@@ -42,9 +42,7 @@ void frmInfo::LayOut() {
 
   Place(PicFade, 120, 15, 4935, 255);
   Place(LblMove, 120, 0, 4725, 255);
-  LblMove.SetCaption(QStringLiteral("About Morvane"));
-  LblMove.SetForeColor(Apis::kTitleText);
-  LblMove.setFont(toolkit::NamedFont(QStringLiteral("MS Sans Serif"), 9.75, true));
+  Apis::SetUpTitleLabel(LblMove, QStringLiteral("About Morvane"));
 
   Place(ImgClose, 5160, 15, 255, 255);
   ImgClose.setToolTip(QStringLiteral("Fenster schliessen"));
@@ -58,7 +56,6 @@ void frmInfo::LayOut() {
   Label3.SetCaption(QStringLiteral("Tessaly, Duskmoor"));
   Place(Label5, 240, 1320, 495, 255);
   Label5.SetCaption(QStringLiteral("e-mail:"));
-  // Wide enough for the whole address: it ends where the separator below it ends.
   Place(Label4, 2160, 1320, 1455, 255);
   Label4.SetCaption(QStringLiteral("td@example.org"));
 

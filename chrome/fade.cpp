@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "chrome/palette.h"
 #include "toolkit/twips.h"
 
 namespace Apis {
@@ -62,6 +63,12 @@ void FadePicture(toolkit::Surface& surface, ColorValue colour1, ColorValue colou
       surface.Line(i, 0, i + 1, kBands, colour, true);
     }
   }
+}
+
+void SetUpTitleLabel(toolkit::Label& LblMove, const QString& caption) {
+  LblMove.SetCaption(caption);
+  LblMove.SetForeColor(kTitleText);
+  LblMove.setFont(toolkit::NamedFont(QStringLiteral("MS Sans Serif"), 9.75, true));
 }
 
 void DrawFrameBorder(const QWidget& window, toolkit::Surface& surface) {

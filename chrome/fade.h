@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "toolkit/colors.h"
+#include "toolkit/controls.h"
 #include "toolkit/surface.h"
 
 namespace Apis {
@@ -30,6 +31,9 @@ void SwapValues(T& a, T& b) {
 // paints like an even one.
 void FadePicture(toolkit::Surface& surface, ColorValue colour1, ColorValue colour2,
                  int direction = 0);
+
+// The title label on the strip: the window's caption in white bold.
+void SetUpTitleLabel(toolkit::Label& LblMove, const QString& caption);
 
 // The one-pixel black outline along the outermost pixels of `window`, drawn on its surface.
 void DrawFrameBorder(const QWidget& window, toolkit::Surface& surface);

@@ -46,9 +46,7 @@ void frmConvert::LayOut() {
 
   Place(PicFade, 360, 15, 6615, 255);
   Place(LblMove, 120, 0, 6405, 255);
-  LblMove.SetCaption(QStringLiteral("Morvane - by Tessaly, Duskmoor"));
-  LblMove.SetForeColor(Apis::kTitleText);
-  LblMove.setFont(toolkit::NamedFont(QStringLiteral("MS Sans Serif"), 9.75, true));
+  Apis::SetUpTitleLabel(LblMove, QStringLiteral("Morvane - by Tessaly, Duskmoor"));
 
   Place(ImgOnTop, 15, 15, 255, 255);
   ImgOnTop.setToolTip(QStringLiteral("always on top"));

@@ -14,6 +14,7 @@
 #include "chrome/state.h"
 #include "main_window/frm_convert.h"
 #include "tests/support/chrome_test_support.h"
+#include "tests/support/main_window_fixture.h"
 #include "toolkit/twips.h"
 
 namespace {
@@ -133,14 +134,9 @@ TEST(AboutWindowLayout, LoadsWithAFrameBorderAndATitleStrip) {
 }
 
 // The main window, from whose "About" button the About window opens.
-class AboutFromMainWindowTest : public ::testing::Test {
+class AboutFromMainWindowTest : public WindowTest {
  protected:
-  void SetUp() override {
-    QApplication::clipboard()->clear();
-    form = std::make_unique<frmConvert>();
-    form->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-  }
+  void SetUp() override { Start(); }
 
   // Clicks "About" and runs `whileOpen` on the About window while the click is handled.
   // Returns whether the window opened; closes it if `whileOpen` left it open.
@@ -172,7 +168,6 @@ class AboutFromMainWindowTest : public ::testing::Test {
     QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
   }
 
-  std::unique_ptr<frmConvert> form;
 };
 
 struct ClosingCase {

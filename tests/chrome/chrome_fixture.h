@@ -1,24 +1,14 @@
 #pragma once
 // The real main window, loaded and shown as the program starts it.
 
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QClipboard>
-#include <QTest>
-#include <memory>
-
 #include "chrome/state.h"
-#include "main_window/frm_convert.h"
+#include "tests/support/main_window_fixture.h"
 
-class ChromeTest : public ::testing::Test {
+class ChromeTest : public WindowTest {
  protected:
   void SetUp() override {
-    QApplication::clipboard()->clear();
     Apis::Dragging = false;
-    form = std::make_unique<frmConvert>();
-    form->Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    Start();
   }
   void TearDown() override { Apis::Dragging = false; }
 
@@ -26,6 +16,4 @@ class ChromeTest : public ::testing::Test {
   bool Shows(const toolkit::Image& image, int index) const {
     return image.pixmap().toImage() == form->ImgList.ListImage(index).toImage();
   }
-
-  std::unique_ptr<frmConvert> form;
 };

@@ -5,7 +5,7 @@
 
 #include "conversion/convert.h"
 #include "toolkit/code_text.h"
-#include "window_fixture.h"
+#include "tests/support/main_window_fixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The bar between the panes, dragged with real mouse events.
-#include "window_fixture.h"
+#include "tests/support/main_window_fixture.h"
 
 namespace {
 

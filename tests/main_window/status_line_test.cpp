@@ -1,7 +1,7 @@
 // The status line: hints under the pointer and in focus, and the code after the caret.
 #include <QTextCursor>
 
-#include "window_fixture.h"
+#include "tests/support/main_window_fixture.h"
 
 namespace {
 

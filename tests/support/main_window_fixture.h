@@ -47,10 +47,5 @@ class WindowTest : public ::testing::Test {
 
   void ClickConvert() { QTest::mouseClick(&form->CmdConvert, Qt::LeftButton); }
 
-  // A point of a control in the window's coordinates.
-  QPoint InForm(const QWidget& control, QPoint local) const {
-    return control.mapTo(form.get(), local);
-  }
-
   std::unique_ptr<frmConvert> form;
 };

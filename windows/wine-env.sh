@@ -1,6 +1,7 @@
 # Wine set-up for Morvane's Windows programs, in one place for the tests and ./dev.
 # Source it, then:
 #   morvane_wine_env PREFIX   export WINEPREFIX and the rest, create and start the prefix
+#   morvane_wine_vars PREFIX  only export them (for a prefix that is running)
 #   morvane_wine PROGRAM.exe [ARGS...]   run a Windows program there (after morvane_wine_env)
 #   morvane_wine_dll_path DIR...   let Windows programs find their DLLs in these folders
 #   morvane_wine_stop         end the prefix's Wine processes
@@ -8,13 +9,17 @@
 
 morvane_wine_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-morvane_wine_env() {
+morvane_wine_vars() {
   export WINEPREFIX=$1 WINEARCH=win64 WINEDEBUG=-all
   # No Mono or Gecko installer on the prefix's first start, no menu entries on the desktop.
   export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
+}
+
+morvane_wine_env() {
+  morvane_wine_vars "$1"
+  mkdir -p "$WINEPREFIX"
   # The offscreen platform of Qt on Windows reads fonts from this one folder only.
   export QT_QPA_FONTDIR=${QT_QPA_FONTDIR:-$(morvane_wine_font_dir)}
-  mkdir -p "$WINEPREFIX"
   (
     flock 8
     if [ ! -f "$WINEPREFIX/system.reg" ]; then

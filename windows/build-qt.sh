@@ -58,7 +58,11 @@ started=$(date +%s)
   -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre \
   -no-feature-network -no-feature-sql -no-feature-printsupport -no-feature-xml \
   -no-feature-concurrent -no-feature-vulkan \
-  -no-feature-jpeg -no-feature-gif -no-feature-ico \
+  -no-feature-jpeg -no-feature-gif -no-feature-ico -no-feature-movie \
+  -no-feature-direct2d -no-feature-pdf -no-feature-textodfwriter \
+  -no-feature-textmarkdownreader -no-feature-textmarkdownwriter \
+  -no-feature-mdiarea -no-feature-calendarwidget -no-feature-wizard \
+  -no-feature-fontdialog -no-feature-colordialog \
   `# Debian's source leaves out the tablet (wintab) headers.` \
   -no-feature-tabletevent \
   `# The platform plugin does not link against mingw's dwrite_3 declarations.` \

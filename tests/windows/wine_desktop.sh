@@ -85,6 +85,13 @@ wine_agrees_on_place() {
   return 1
 }
 
+# The keyboard goes back to the main window a moment after a window of the program has gone
+# (Wine activates the owner, openbox then focuses it); keys sent in between are lost. So a
+# window counts as gone once the main window is the active one again.
+window_is_gone() {
+  [ -z "$(visible_windows_named "$1")" ] && [ "$(xdotool getactivewindow)" = "${MAIN:-}" ]
+}
+
 visible_windows_named() {
   search_windows --onlyvisible --name "$1" || true
 }

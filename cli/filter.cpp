@@ -106,7 +106,7 @@ class Filter {
     for (std::size_t i = 0; i < request_.inputs.size(); ++i) {
       auto input = Open(request_.inputs[i]);
       if (!input) continue;
-      if (outIsFile && input->status.id == outFile->id) {
+      if (outIsFile && input->status.id.IsSameFileAs(outFile->id)) {
         Fail({input->name, "is also the standard output; an input is never written over"});
         continue;
       }

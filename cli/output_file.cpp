@@ -10,7 +10,8 @@ namespace {
 const char* const kExistsAlready = "exists already; use --force to replace it";
 
 bool IsInput(const FileId& id, const std::vector<FileId>& inputs) {
-  return std::find(inputs.begin(), inputs.end(), id) != inputs.end();
+  return std::any_of(inputs.begin(), inputs.end(),
+                     [&id](const FileId& input) { return id.IsSameFileAs(input); });
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ FileStatus StatusFrom(const struct stat& status) {
                         : S_ISDIR(status.st_mode) ? FileKind::Directory
                                                   : FileKind::Other;
   return {kind,
-          {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)},
+          {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), 0},
           static_cast<std::uint64_t>(status.st_size),
           static_cast<unsigned>(status.st_mode & 07777)};
 }

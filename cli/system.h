@@ -18,11 +18,20 @@ namespace cli {
 std::string ReasonOf(int error);
 
 // Which file a name or an open file stands for, whatever name or link leads to it: device
-// and inode, or volume serial number and file index.
+// and inode, or volume serial number and file index (of up to 128 bits). Left empty where
+// the system cannot tell (a pipe or a console on Windows); an empty one stands for no file.
 struct FileId {
-  std::uint64_t volume = 0;
+  std::uint64_t volume = 0;  // 0 where the system knows the file but not its volume (Wine's
+                             // standard handles): then it may be any volume
   std::uint64_t index = 0;
-  bool operator==(const FileId&) const = default;
+  std::uint64_t indexHigh = 0;
+
+  bool IsKnown() const { return volume != 0 || index != 0 || indexHigh != 0; }
+  // Errs towards "the same", so that an input is never taken for another file.
+  bool IsSameFileAs(const FileId& other) const {
+    return IsKnown() && index == other.index && indexHigh == other.indexHigh &&
+           (volume == other.volume || volume == 0 || other.volume == 0);
+  }
 };
 
 enum class FileKind { Regular, Directory, Other /* a device, a pipe, a socket */ };

@@ -28,12 +28,18 @@ fail() {
   failures=$((failures + 1))
 }
 
+# The filter, through the emulator if there is one. A filter that went wrong (one that
+# appended its input to itself, say) is stopped rather than left to fill the disk.
+filter() {
+  timeout -k 10 120 "${emulator[@]}" "$filter" "$@"
+}
+
 # Runs the filter with the given arguments; standard input from $stdin (default nothing),
 # standard output into "out" and standard error into "err", the exit status in $status.
 # Files, not pipes, take the output: a pipe would stay open while Wine's services run.
 stdin=/dev/null
 run() {
-  "${emulator[@]}" "$filter" "$@" < "$stdin" > out 2> err
+  filter "$@" < "$stdin" > out 2> err
   status=$?
   stdin=/dev/null
 }
@@ -95,9 +101,11 @@ bytes() {
 
 # --- Wine ------------------------------------------------------------------------------
 
-# Start Wine's services first, on nothing, so that they do not hold a test's files open.
+# The first run through the emulator creates and starts its Wine prefix, whose services
+# would otherwise hold that run's files open and whose set-up may say things on its
+# standard error: make it a run of its own, whose output is not looked at.
 if [ "${#emulator[@]}" -gt 0 ]; then
-  "${emulator[@]}" cmd /c exit < /dev/null > /dev/null 2>&1
+  filter --version < /dev/null > /dev/null 2>&1
 fi
 
 # --- The groups ------------------------------------------------------------------------
@@ -128,7 +136,7 @@ conversion() {
       expect_status 0 "$what, standard input to standard output"
       expect_same out expected "$what, standard input to standard output"
 
-      "${emulator[@]}" "$filter" "$direction" - < <(cat "$input") > out 2> err
+      filter "$direction" - < <(cat "$input") > out 2> err
       status=$?
       expect_status 0 "$what, pipe to standard output"
       expect_same out expected "$what, pipe to standard output"
@@ -217,7 +225,7 @@ morvane-convert: missing.cat: No such file or directory" "an existing output and
   run cat-to-fxi good.cat --output-dir . --force
   expect_status 1 "the input's own folder as --output-dir"
   expect_err "morvane-convert: ./good.cat: is also an input; an input is never written over" "its own folder"
-  "${emulator[@]}" "$filter" cat-to-fxi good.cat < /dev/null >> good.cat 2> err
+  filter cat-to-fxi good.cat < /dev/null >> good.cat 2> err
   status=$?
   expect_status 1 "standard output appended to the input"
   expect_err "morvane-convert: good.cat: is also the standard output; an input is never written over" "appended"
@@ -277,7 +285,7 @@ interruption() {
     rm -f result .result.*
     [ "$old" = yes ] && printf 'old' > result
     mkfifo feed
-    "${emulator[@]}" "$filter" fxi-to-cat -o result --force < feed > out 2> err &
+    filter fxi-to-cat -o result --force < feed > out 2> err &
     local pid=$!
     exec 7> feed
     head -c 300000 /dev/urandom >&7

@@ -41,8 +41,11 @@ xpath() { xmllint --xpath "$1" "$metainfo" 2>/dev/null; }
 provided=$(xpath '/component/provides/binary/text()' | sort | tr '\n' ' ')
 [ "$provided" = "morvane morvane-convert " ] ||
   fail "the AppStream data provides '$provided', not morvane and morvane-convert"
-[ -n "$(xpath 'string(/component/screenshots/screenshot/image)')" ] ||
-  fail "the AppStream data has no screenshot"
+# The picture it shows is kept in doc/screenshots/, to be published at that address.
+screenshot=$(xpath 'string(/component/screenshots/screenshot[@type="default"]/image)')
+[ -n "$screenshot" ] || fail "the AppStream data has no screenshot"
+[ -f "$source_dir/doc/screenshots/$(basename "$screenshot")" ] ||
+  fail "the screenshot $screenshot is not kept in doc/screenshots/"
 [ -n "$(xpath 'string(/component/content_rating/@type)')" ] ||
   fail "the AppStream data has no content rating"
 

@@ -19,10 +19,12 @@ build_dir=${2:?build folder}
 work=${3:?scratch folder}
 source "$(dirname "$0")/package_lib.sh"
 
-# The steps inside the throwaway root; $1 is the package file there.
+# The steps inside the throwaway root; $1 is the package file there, in a folder of its
+# own that also takes the notes of this test.
 in_root() {
   set -uo pipefail
-  local deb=$1
+  local deb=$1 notes
+  notes=$(dirname "$deb")
   export DEBIAN_FRONTEND=noninteractive PATH=/usr/sbin:/usr/bin:/sbin:/bin
   local apt=(apt-get -qq -y -o DPkg::Lock::Timeout=60 -o Dpkg::Use-Pty=0)
   installed() { dpkg-query -W -f='${db:Status-Status} ${Package}\n' | sed -n 's/^installed //p' | sort; }
@@ -31,13 +33,13 @@ in_root() {
     { "${apt[@]}" purge morvane >/dev/null || fail "could not purge the morvane already installed"; }
   # The libraries it needs are missing at first.
   "${apt[@]}" purge --autoremove libqt6core6 >/dev/null || fail "could not purge Qt in the throwaway root"
-  installed >/tmp/before
+  installed >"$notes/before"
 
-  "${apt[@]}" install --no-install-recommends "$deb" >/tmp/install.log 2>&1 ||
-    { cat /tmp/install.log >&2; fail "apt-get install $deb failed"; }
-  installed >/tmp/after
+  "${apt[@]}" install --no-install-recommends "$deb" >"$notes/install.log" 2>&1 ||
+    { cat "$notes/install.log" >&2; fail "apt-get install $deb failed"; }
+  installed >"$notes/after"
   local brought
-  brought=$(comm -13 /tmp/before /tmp/after | sed 's/:.*//')
+  brought=$(comm -13 "$notes/before" "$notes/after" | sed 's/:.*//')
   for package in morvane libqt6core6 libqt6gui6 libqt6widgets6; do
     grep -qx "$package" <<<"$brought" || fail "apt-get install did not bring $package"
   done
@@ -48,6 +50,11 @@ in_root() {
   out=$(env -i PATH=/usr/bin:/bin morvane --version) || fail "morvane --version failed"
   [ "$out" = "morvane ${debian_version%-*}" ] || fail "morvane --version says '$out'"
   env -i PATH=/usr/bin:/bin morvane --help >/dev/null || fail "morvane --help failed"
+  # The window starts with just these libraries: still running when stopped, it did not
+  # fail for want of one (that ends it at once).
+  env -i PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$notes" \
+    timeout 5 morvane >"$notes/window.log" 2>&1
+  [ $? -eq 124 ] || { cat "$notes/window.log" >&2; fail "the window program did not start"; }
   check_filter morvane-convert
   ! ldd /usr/bin/morvane /usr/bin/morvane-convert | grep 'not found' ||
     fail "libraries of the programs are missing"
@@ -58,8 +65,8 @@ in_root() {
   files=$(dpkg -L morvane)
   "${apt[@]}" purge morvane >/dev/null || fail "apt-get purge morvane failed"
   "${apt[@]}" autoremove --purge >/dev/null || fail "apt-get autoremove failed"
-  installed >/tmp/removed
-  difference=$(diff /tmp/before /tmp/removed) ||
+  installed >"$notes/removed"
+  difference=$(diff "$notes/before" "$notes/removed") ||
     fail "after purge and autoremove the installed packages differ: $difference"
   dpkg-query -W morvane >/dev/null 2>&1 && fail "dpkg still knows morvane"
   local path
@@ -80,7 +87,8 @@ in_namespace() {
   mount -t proc proc "$root/proc" && mount --rbind /dev "$root/dev" ||
     fail "cannot mount /proc and /dev in the throwaway root"
   # Nothing installed in there may start a service on the machine.
-  printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d" && chmod +x "$root/usr/sbin/policy-rc.d"
+  printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d" &&
+    chmod +x "$root/usr/sbin/policy-rc.d" || fail "cannot keep services from starting"
   mkdir -p "$root/tmp/morvane-package"
   cp "$package_file" "$root/tmp/morvane-package/" || fail "cannot copy the package"
   chroot "$root" /bin/bash -c "$(declare -f fail note check_filter in_root)

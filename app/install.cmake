@@ -16,10 +16,10 @@ install(TARGETS morvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(UNIX AND NOT APPLE)
   # The freedesktop.org menu entry, and the icon in the hicolor theme that every icon
   # theme falls back to.
-  install(FILES ${PROJECT_SOURCE_DIR}/resources/org.example.Morvane.desktop
+  install(FILES ${PROJECT_SOURCE_DIR}/resources/${MORVANE_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   # What software centres show; its id is the menu entry's name.
-  install(FILES ${PROJECT_SOURCE_DIR}/resources/org.example.Morvane.metainfo.xml
+  install(FILES ${PROJECT_SOURCE_DIR}/resources/${MORVANE_APP_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   foreach(size 16 32 48 64 128)
     install(FILES ${morvane_icons}/morvane_${size}.png

@@ -96,7 +96,7 @@ int main(int argc, char* argv[]) {
   SetApplicationNames();
   if (const auto refused = RefuseOtherArguments()) return *refused;
   // Lets docks and task bars match the window to its menu entry.
-  QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Morvane"));
+  QGuiApplication::setDesktopFileName(QStringLiteral(MORVANE_APP_ID));
   frmConvert form;
   form.Show();
   return QApplication::exec();

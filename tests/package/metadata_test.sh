@@ -3,14 +3,14 @@
 # entry and the AppStream data are valid and name each other, the versions agree, and
 # the manual pages render without warnings and list the options that --help lists.
 #
-# Usage: metadata_test.sh SOURCE_DIR MORVANE MORVANE_CONVERT VERSION
+# Usage: metadata_test.sh SOURCE_DIR MORVANE MORVANE_CONVERT VERSION APP_ID
 set -uo pipefail
 
 source_dir=${1:?source folder}
 morvane=${2:?window program}
 morvane_convert=${3:?filter}
 version=${4:?version}
-id=org.example.Morvane
+id=${5:?reverse-DNS name of the menu entry}
 entry=$source_dir/resources/$id.desktop
 metainfo=$source_dir/resources/$id.metainfo.xml
 failures=0

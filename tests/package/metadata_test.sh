@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The files that describe Morvane to a desktop, a software centre and man(1): the menu
 # entry and the AppStream data are valid and name each other, the versions agree, and
-# the manual pages render without warnings and list the options that --help lists.
+# the manual pages render without warnings, list the options that --help lists and say
+# what the README says.
 #
-# Usage: metadata_test.sh SOURCE_DIR MORVANE MORVANE_CONVERT VERSION APP_ID
+# Usage: metadata_test.sh SOURCE_DIR MORVANE MORVANE_CONVERT VERSION APP_ID PAGE_DIR
 set -uo pipefail
 
 source_dir=${1:?source folder}
@@ -11,6 +12,7 @@ morvane=${2:?window program}
 morvane_convert=${3:?filter}
 version=${4:?version}
 id=${5:?reverse-DNS name of the menu entry}
+page_dir=${6:?folder of the manual pages}
 entry=$source_dir/resources/$id.desktop
 metainfo=$source_dir/resources/$id.metainfo.xml
 failures=0
@@ -20,7 +22,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-for tool in appstreamcli desktop-file-validate mandoc groff xmllint; do
+for tool in appstreamcli desktop-file-validate mandoc groff xmllint col; do
   command -v "$tool" >/dev/null || { echo "FAIL: no $tool: ./dev installs it" >&2; exit 1; }
 done
 
@@ -62,26 +64,59 @@ lint() {
   [ -z "$out" ] || fail "groff -ww $page: $out"
 }
 
+# A page as man shows it, in plain text, each paragraph on one line.
+render() { mandoc -T utf8 -O width=1000 "$1" | LC_ALL=C.UTF-8 col -bx; }
+
 # The options --help lists: the option words of its indented lines that start with "-".
 help_options() {
   "$1" --help | grep -E '^  +-' | sed -E 's/^ +//; s/   .*//' |
     grep -oE '(^|[ ,])--?[a-z][a-z-]*' | tr -d ' ,' | sort -u
 }
 
-# The options a page's OPTIONS section lists: each ".It Fl x" and ", Fl \-long".
+# The options a page's OPTIONS section lists: the words with "-" of its entries' names.
 page_options() {
-  sed -n '/^\.Sh OPTIONS/,/^\.Sh /p' "$1" | grep '^\.It Fl' |
-    grep -oE 'Fl (\\-)?[a-z][a-z-]*' | sed -E 's/^Fl /-/; s/\\-/-/' | sort -u
+  render "$1" | sed -n '/^OPTIONS$/,/^[A-Z]/p' | grep -E '^ {7}-' | sed -E 's/^ +//' |
+    grep -oE '(^|[ ,])--?[a-z][a-z-]*' | tr -d ' ,' | sort -u
+}
+
+# The README's text for the pages: each "<!-- man: NAME -->" ... "<!-- man end -->" excerpt,
+# one paragraph or list item a line, without Markdown's marks.
+excerpt() {
+  awk -v name="$1" '
+    $0 == "<!-- man: " name " -->" { inside = 1; found = 1; next }
+    inside && $0 == "<!-- man end -->" { inside = 0 }
+    !inside { next }
+    /^```/ { code = !code; flush(); next }
+    code || /^$/ || /^- / { flush() }
+    { sub(/^- /, ""); sub(/^ +/, ""); gsub(/`|\*\*/, ""); text = text " " $0 }
+    code { flush() }
+    function flush() { gsub(/ +/, " ", text); sub(/^ /, "", text); if (text != "") print text; text = "" }
+    END { flush(); exit !found }
+  ' "$source_dir/README.md"
 }
 
 for page in morvane morvane-convert; do
-  file=$source_dir/doc/$page.1
+  file=$page_dir/$page.1
+  [ -f "$file" ] || { fail "no manual page $file"; continue; }
   lint "$file"
   program=$morvane
   [ "$page" = morvane-convert ] && program=$morvane_convert
   drift=$(diff <(help_options "$program") <(page_options "$file"))
   [ -z "$drift" ] || fail "$page --help (<) and $page(1) (>) list other options: $drift"
   [ -n "$(page_options "$file")" ] || fail "$page(1) lists no options"
+  # Every word the outline takes from the README is on the page, as the README has it.
+  text=$(render "$file" | tr -s ' \n' ' ')
+  for name in $(sed -n 's/^@readme \(.*\)@$/\1/p' "$source_dir/doc/$page.1.in"); do
+    paragraphs=$(excerpt "$name") || { fail "$page(1) takes '$name', which the README lacks"; continue; }
+    while IFS= read -r paragraph; do
+      grep -qF -- "$paragraph" <<<"$text" || fail "$page(1) lacks the README's \"$paragraph\""
+    done <<<"$paragraphs"
+  done
+done
+
+# Every excerpt the README marks for the pages is on one.
+for name in $(sed -n 's/^<!-- man: \(.*\) -->$/\1/p' "$source_dir/README.md"); do
+  grep -qx "@readme $name@" "$source_dir"/doc/*.1.in || fail "no manual page takes the README's '$name'"
 done
 
 [ "$failures" -eq 0 ] || { echo "FAIL: $failures check(s)" >&2; exit 1; }

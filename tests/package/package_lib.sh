@@ -20,7 +20,8 @@ debian_version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Versio
   fail "cannot read debian/changelog"
 package_file=$build_dir/morvane_${debian_version}_$(dpkg --print-architecture).deb
 dbgsym_file=$build_dir/morvane-dbgsym_${debian_version}_$(dpkg --print-architecture).deb
-[ -f "$package_file" ] || fail "no package $package_file: ./dev package builds it"
+# A plain ctest run comes here before any package was built.
+[ -f "$package_file" ] || skip "no package $package_file: ./dev package builds it and runs this"
 
 # The sample conversions of the filter's help: the 183 in front of a carriage return and
 # every code 0 go, or the 183 comes.

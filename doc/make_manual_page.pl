@@ -91,7 +91,7 @@ sub markdown_to_roff {
 
 sub readme_excerpt {
   my ($readme, $name) = @_;
-  $readme =~ /<!-- man: \Q$name\E -->\n(.*?)<!-- man end -->/s
+  $readme =~ /^<!-- man: \Q$name\E -->\n(.*?)^<!-- man end -->$/ms
     or die "$0: no <!-- man: $name --> ... <!-- man end --> in the README\n";
   return markdown_to_roff($1);
 }

@@ -30,16 +30,22 @@ fi
 
 work=$prefix.work
 rm -rf "$work"
-mkdir -p "$work/apt/lists/partial"
+mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial"
 
 # The same version as the host tools: moc's output must match the headers it is built with.
 version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
 say "fetching the source of qt6-base $version"
 # A private sources list and lists folder: the machine's apt configuration stays as it is.
-echo 'deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main' \
+# The release's updates and security suites as well: the installed tools may come from either.
+codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+signed='[signed-by=/usr/share/keyrings/debian-archive-keyring.gpg]'
+printf '%s\n' "deb-src $signed http://deb.debian.org/debian $codename main" \
+  "deb-src $signed http://deb.debian.org/debian $codename-updates main" \
+  "deb-src $signed http://deb.debian.org/debian-security $codename-security main" \
   >"$work/apt/sources.list"
 apt_private=(-o "Dir::Etc::sourcelist=$work/apt/sources.list" -o "Dir::Etc::sourceparts=-"
-             -o "Dir::State::Lists=$work/apt/lists" -o "APT::Sandbox::User=root")
+             -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache"
+             -o "APT::Sandbox::User=root")
 (cd "$work" &&
   apt-get -qq "${apt_private[@]}" update &&
   apt-get -qq "${apt_private[@]}" source --download-only "qt6-base=$version" &&
@@ -76,8 +82,9 @@ say "building with $jobs jobs (log: $work/build.log); this takes a while, once"
   </dev/null >"$work/build.log" 2>&1 ||
   { tail -n 60 "$work/build.log" >&2; say "build failed"; exit 1; }
 
-say "built in $(( $(date +%s) - started )) s of wall time; CPU time of the build (user, system):"
-times >&2
+# The processor time of all that this script ran (user, then system).
+times >"$work/times"
+say "built in $(( $(date +%s) - started )) s of wall time and $(tail -n 1 "$work/times") of processor time (user, system)"
 
 touch "$work/install/.morvane-qt-complete"
 rm -rf "$prefix"

@@ -10,11 +10,6 @@
 source "$(dirname "${BASH_SOURCE[0]}")/../../windows/wine-env.sh"
 morvane_wine_vars "$MORVANE_WINEPREFIX"
 
-# Wine names a program's X windows after its file.
-program_window_count() {
-  xdotool search --onlyvisible --classname '^morvane\.exe$' 2>/dev/null | wc -l
-}
-
 clipboard_put() {
   (morvane_wine_env "$MORVANE_WINEPREFIX" && exec wine "$CLIPBOARD_TOOL" put "$1") \
     >"$DESKTOP_WORK/clipboard_tool.log" 2>&1 &
@@ -33,4 +28,44 @@ lf_line_breaks() {
 
 clipboard_equals() {
   cmp -s <(clipboard_get | lf_line_breaks) <(lf_line_breaks <"$1")
+}
+
+# Wine makes and drops short-lived X windows while a program starts and opens windows; a
+# search that meets one as it goes away ends with an X error and finds nothing. Such a
+# search is made again.
+search_windows() {
+  local found attempt
+  for attempt in 1 2 3 4 5 6 7 8 9 10; do
+    if found=$(xdotool search "$@" 2>"$DESKTOP_WORK/search.err"); then
+      printf '%s\n' "$found"
+      return 0
+    fi
+    grep -q 'X Error' "$DESKTOP_WORK/search.err" || return 1
+  done
+  return 1
+}
+
+first_window_named() {
+  FOUND_WINDOW=$(search_windows --onlyvisible --name "$1" | head -n 1)
+  [ -n "$FOUND_WINDOW" ]
+}
+
+find_window() {
+  if ! wait_until "$STEP_TIMEOUT" first_window_named "$1"; then
+    # What there is instead, for the log.
+    xwininfo -root -tree | grep -v '(has no name)' >"$DESKTOP_WORK/windows.log" 2>&1 || true
+    import -window root "$DESKTOP_WORK/screen.png" 2>/dev/null || true
+    ps -ef | grep -i '[.]exe' >"$DESKTOP_WORK/processes.log" || true
+    return 1
+  fi
+  printf '%s\n' "$FOUND_WINDOW"
+}
+
+visible_windows_named() {
+  search_windows --onlyvisible --name "$1" || true
+}
+
+# Wine names a program's X windows after its file.
+program_window_count() {
+  { search_windows --onlyvisible --classname '^morvane\.exe$' || true; } | grep -c . || true
 }

@@ -75,7 +75,7 @@ TEST(AboutWindowLayout, HasItsControlsWhereTheyBelongWithTheirCaptions) {
   for (const Captioned& c : captions) EXPECT_EQ(c.label.Caption(), QString::fromUtf8(c.caption));
   EXPECT_EQ(info.CmdOK.text(), QStringLiteral("OK"));
   EXPECT_TRUE(info.CmdOK.isDefault());
-  EXPECT_EQ(info.ImgClose.toolTip(), QStringLiteral("Fenster schliessen"));
+  EXPECT_EQ(info.ImgClose.toolTip(), QStringLiteral("Fenster schliessen (Esc)"));
   EXPECT_TRUE(info.ImgClose.pixmap().toImage() == info.ImgList.ListImage(5).toImage());
   EXPECT_TRUE(info.LblMove.font().bold());
   EXPECT_TRUE(info.Label1.font().bold());

@@ -179,9 +179,9 @@ TEST_F(WindowTest, LayoutInTwips) {
   }
   EXPECT_EQ(form->LblMove.Caption(), QStringLiteral("Morvane - by Tessaly, Duskmoor"));
   EXPECT_EQ(form->CmdConvert.text(), QStringLiteral("Convert!"));
-  EXPECT_EQ(form->ImgOnTop.toolTip(), QStringLiteral("always on top"));
-  EXPECT_EQ(form->ImgWindowSize.toolTip(), QStringLiteral("small size"));
-  EXPECT_EQ(form->ImgClose.toolTip(), QStringLiteral("close"));
+  EXPECT_EQ(form->ImgOnTop.toolTip(), QStringLiteral("always on top (Ctrl+T)"));
+  EXPECT_EQ(form->ImgWindowSize.toolTip(), QStringLiteral("small size (F11)"));
+  EXPECT_EQ(form->ImgClose.toolTip(), QStringLiteral("close (Ctrl+W)"));
   for (const toolkit::Label* label : {&form->LblMove, &form->LblProg1, &form->LblProg2, &form->Label3}) {
     EXPECT_LE(label->fontMetrics().horizontalAdvance(label->Caption()), label->width())
         << label->Caption().toStdString();

@@ -1,0 +1,97 @@
+#include "toolkit/accessible_controls.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+#include "toolkit/keys.h"
+#include "toolkit/status_line.h"
+
+namespace toolkit {
+namespace {
+
+class AccessibleImage : public QAccessibleWidget {
+ public:
+  explicit AccessibleImage(Image* image) : QAccessibleWidget(image, QAccessible::Button) {}
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    if (const auto on = image().IsOn()) {
+      state.checkable = true;
+      state.checked = *on;
+    }
+    return state;
+  }
+
+  QStringList actionNames() const override {
+    if (!image().isEnabled()) return {};
+    return {image().IsOn() ? toggleAction() : pressAction()};
+  }
+  void doAction(const QString& actionName) override {
+    if (actionNames().contains(actionName)) image().Click();
+  }
+  QStringList keyBindingsForAction(const QString& actionName) const override {
+    QStringList keys;
+    if (!actionNames().contains(actionName)) return keys;
+    for (const QKeySequence& key : KeysOf(image())) keys << key.toString(QKeySequence::NativeText);
+    return keys;
+  }
+
+ private:
+  Image& image() const { return *static_cast<Image*>(widget()); }
+};
+
+class AccessibleStatusLine : public QAccessibleWidget {
+ public:
+  explicit AccessibleStatusLine(StatusLine* line) : QAccessibleWidget(line, QAccessible::StatusBar) {}
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Name) return static_cast<StatusLine*>(widget())->Caption();
+    return QAccessibleWidget::text(kind);
+  }
+};
+
+// The controls are told apart by their C++ class: they declare no Qt class of their own.
+QAccessibleInterface* AccessibleControl(const QString& /*className*/, QObject* object) {
+  // Qt's accessibility cache owns what the factory makes.
+  if (auto* image = dynamic_cast<Image*>(object)) return new AccessibleImage(image);
+  if (auto* line = dynamic_cast<StatusLine*>(object)) return new AccessibleStatusLine(line);
+  return nullptr;
+}
+
+}  // namespace
+
+void InstallAccessibleControls() {
+  static const bool installed = [] {
+    QAccessible::installFactory(&AccessibleControl);
+    return true;
+  }();
+  (void)installed;
+}
+
+void Image::Click() {
+  if (!click_) return;
+  click_();
+  if (isOn_) {
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+std::optional<bool> Image::IsOn() const {
+  if (!isOn_) return std::nullopt;
+  return isOn_();
+}
+
+StatusLine::StatusLine(QWidget* parent) : Label(parent) { InstallAccessibleControls(); }
+
+void StatusLine::SetCaption(const QString& caption) {
+  if (caption == Caption()) return;
+  Label::SetCaption(caption);
+  // The message is the status bar's name: its change is the announcement.
+  QAccessibleEvent event(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&event);
+}
+
+}  // namespace toolkit

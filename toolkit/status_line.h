@@ -1,0 +1,15 @@
+#pragma once
+// A line of short messages. Tools that read the screen see a status bar and hear every
+// new message.
+
+#include "toolkit/controls.h"
+
+namespace toolkit {
+
+class StatusLine : public Label {
+ public:
+  explicit StatusLine(QWidget* parent);
+  void SetCaption(const QString& caption);
+};
+
+}  // namespace toolkit

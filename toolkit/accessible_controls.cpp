@@ -13,6 +13,12 @@ class AccessibleImage : public QAccessibleWidget {
  public:
   explicit AccessibleImage(Image* image) : QAccessibleWidget(image, QAccessible::Button) {}
 
+  // Asked each time: the image may become a toggle after it was first seen. A toggle is a
+  // check box, as Qt has no toggle-button role to give.
+  QAccessible::Role role() const override {
+    return image().IsOn() ? QAccessible::CheckBox : QAccessible::Button;
+  }
+
   QAccessible::State state() const override {
     QAccessible::State state = QAccessibleWidget::state();
     if (const auto on = image().IsOn()) {
@@ -26,8 +32,11 @@ class AccessibleImage : public QAccessibleWidget {
     if (!image().isEnabled()) return {};
     return {image().IsOn() ? toggleAction() : pressAction()};
   }
+  // The click runs after the call has returned, as Qt's own buttons do it: the caller gets
+  // its answer before a closed window ends the program.
   void doAction(const QString& actionName) override {
-    if (actionNames().contains(actionName)) image().Click();
+    if (!actionNames().contains(actionName)) return;
+    QMetaObject::invokeMethod(&image(), [target = &image()] { target->Click(); }, Qt::QueuedConnection);
   }
   QStringList keyBindingsForAction(const QString& actionName) const override {
     QStringList keys;

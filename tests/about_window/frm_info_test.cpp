@@ -208,6 +208,7 @@ TEST_F(AboutFromMainWindowTest, OKEnterAndTheCloseImageEachCloseIt) {
          EXPECT_EQ(cross->role(), QAccessible::Button);
          EXPECT_EQ(cross->text(QAccessible::Name), QStringLiteral("Fenster schliessen"));
          cross->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+         QCoreApplication::sendPostedEvents();
        }},
   };
   for (const ClosingCase& c : cases) {

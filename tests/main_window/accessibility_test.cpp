@@ -33,6 +33,12 @@ QAccessibleActionInterface& Actions(QWidget& control) {
   return *actions;
 }
 
+// Does the action as a tool that reads the screen does, and lets the window handle it.
+void Do(QWidget& control, const QString& action) {
+  Actions(control).doAction(action);
+  QCoreApplication::sendPostedEvents();
+}
+
 TEST_F(WindowTest, PanesAndListAreNamedByTheirCaptions) {
   Start();
   EXPECT_EQ(Name(form->txtProg(1)), QStringLiteral("Original Program:"));
@@ -49,18 +55,19 @@ TEST_F(WindowTest, TitleImagesAreButtonsNamedByWhatTheyDo) {
   Start();
   struct Expected {
     toolkit::Image* image;
+    QAccessible::Role role;
     const char* name;
     QString action;
     QString key;
   };
   const Expected expected[] = {
-      {&form->ImgOnTop, "always on top", QAccessibleActionInterface::toggleAction(), "Ctrl+T"},
-      {&form->ImgWindowSize, "small size", QAccessibleActionInterface::pressAction(), "F11"},
-      {&form->ImgClose, "close", QAccessibleActionInterface::pressAction(), "Ctrl+W"},
+      {&form->ImgOnTop, QAccessible::CheckBox, "always on top", QAccessibleActionInterface::toggleAction(), "Ctrl+T"},
+      {&form->ImgWindowSize, QAccessible::Button, "small size", QAccessibleActionInterface::pressAction(), "F11"},
+      {&form->ImgClose, QAccessible::Button, "close", QAccessibleActionInterface::pressAction(), "Ctrl+W"},
   };
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.name);
-    EXPECT_EQ(Accessible(*e.image).role(), QAccessible::Button);
+    EXPECT_EQ(Accessible(*e.image).role(), e.role);
     EXPECT_EQ(Name(*e.image), QString::fromUtf8(e.name));
     EXPECT_EQ(Actions(*e.image).actionNames(), QStringList{e.action});
     EXPECT_EQ(Actions(*e.image).keyBindingsForAction(e.action).value(0), e.key);
@@ -73,7 +80,7 @@ TEST_F(WindowTest, TheTitleImagesActionsDoWhatAClickDoes) {
   Start();
   QAccessibleInterface& pin = Accessible(form->ImgOnTop);
   EXPECT_FALSE(pin.state().checked);
-  pin.actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  Do(form->ImgOnTop, QAccessibleActionInterface::toggleAction());
   EXPECT_TRUE(Apis::OnTop);
   EXPECT_TRUE(form->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
   EXPECT_TRUE(form->ImgOnTop.pixmap().toImage() == form->ImgList.ListImage(2).toImage());
@@ -83,16 +90,16 @@ TEST_F(WindowTest, TheTitleImagesActionsDoWhatAClickDoes) {
   EXPECT_FALSE(Apis::OnTop);
   EXPECT_FALSE(pin.state().checked);
 
-  Actions(form->ImgWindowSize).doAction(QAccessibleActionInterface::pressAction());
+  Do(form->ImgWindowSize, QAccessibleActionInterface::pressAction());
   EXPECT_TRUE(Apis::SmallSize);
   EXPECT_EQ(toolkit::Height(*form), 285);
-  Actions(form->ImgWindowSize).doAction(QAccessibleActionInterface::pressAction());
+  Do(form->ImgWindowSize, QAccessibleActionInterface::pressAction());
   EXPECT_EQ(toolkit::Height(*form), 7590);
 
   // An action the button does not have does nothing.
-  Actions(form->ImgClose).doAction(QAccessibleActionInterface::toggleAction());
+  Do(form->ImgClose, QAccessibleActionInterface::toggleAction());
   EXPECT_TRUE(form->isVisible());
-  Actions(form->ImgClose).doAction(QAccessibleActionInterface::pressAction());
+  Do(form->ImgClose, QAccessibleActionInterface::pressAction());
   EXPECT_FALSE(form->isVisible());
 }
 

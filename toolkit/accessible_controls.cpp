@@ -93,14 +93,7 @@ std::optional<bool> Image::IsOn() const {
   return isOn_();
 }
 
+// The message is the status bar's name; QLabel announces each new text as a change of name.
 StatusLine::StatusLine(QWidget* parent) : Label(parent) { InstallAccessibleControls(); }
-
-void StatusLine::SetCaption(const QString& caption) {
-  if (caption == Caption()) return;
-  Label::SetCaption(caption);
-  // The message is the status bar's name: its change is the announcement.
-  QAccessibleEvent event(this, QAccessible::NameChanged);
-  QAccessible::updateAccessibility(&event);
-}
 
 }  // namespace toolkit

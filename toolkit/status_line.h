@@ -9,7 +9,6 @@ namespace toolkit {
 class StatusLine : public Label {
  public:
   explicit StatusLine(QWidget* parent);
-  void SetCaption(const QString& caption);
 };
 
 }  // namespace toolkit

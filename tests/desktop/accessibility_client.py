@@ -199,8 +199,14 @@ def main():
              lambda: heard_status("select the file format you have and you want to convert to"))
     keys("shift+Tab", "shift+Tab", "Home")
     wait_for("the code of the first character on the status bar", lambda: heard_status("77"))
+    # Each change is heard once: the next message is heard after all of the last one's.
+    del HEARD[:]
     keys("Right")
     wait_for("the code of the second character on the status bar", lambda: heard_status("118"))
+    keys("Left")
+    wait_for("the code of the first character again", lambda: heard_status("77"))
+    if status_messages() != ["118", "77"]:
+        fail("two new messages were heard as %r" % status_messages())
 
     # The pin: checked, and the window manager keeps the window above; then released.
     if checked(pin) or stays_on_top():

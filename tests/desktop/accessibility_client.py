@@ -22,6 +22,7 @@ PID = int(sys.argv[1])
 WINDOW = sys.argv[2]
 HEARD = []  # (event type, source role, source name, detail)
 NAME_CHANGE = "object:property-change:accessible-name"
+EVENTS = (NAME_CHANGE, "object:state-changed:checked")  # the events kept in HEARD
 
 
 def fail(message):
@@ -60,13 +61,15 @@ def wait_for(what, condition, timeout=None):
 
 
 def on_event(event):
+    if not event.type.startswith(EVENTS):
+        return
     try:
         # Qt's name-change event carries no name: it is asked for here, which gives the
         # message of the moment. Each step below waits for its message before the next key.
         source = event.source
         HEARD.append((event.type, source.getRoleName(), source.name, event.detail1))
-    except GLib.Error:
-        pass
+    except GLib.Error as error:
+        note("an event was lost: %s %s" % (event.type, error))
 
 
 def program():
@@ -146,10 +149,18 @@ def heard_status(message):
     return message in status_messages()
 
 
-def until_the_status_bar_is_heard():
-    """Qt learns of a new listener from the registry on its own time, so the first
-    announcements may go unsent: the caret goes to either end of the source pane, each
-    move changing the code shown, until one is heard."""
+# One listener for all that the objects say, so that Qt learns of all of it at once.
+def listen():
+    pyatspi.Registry.registerEventListener(on_event, "object:")
+
+
+def until_the_status_bar_is_heard(source_pane):
+    """Qt learns of listeners when it starts and from the registry's signal of each new
+    one; a listener that comes while Qt starts may fall between the two and go unheard.
+    So the caret goes to either end of the source pane, each move changing the code
+    shown, and the listener is made anew after each silence, until one is heard."""
+    wait_for("the source pane to have the focus",
+             lambda: source_pane.getState().contains(pyatspi.STATE_FOCUSED))
     deadline = time.monotonic() + STEP_TIMEOUT
     for key in itertools.cycle(("Home", "End")):
         keys(key)
@@ -159,11 +170,15 @@ def until_the_status_bar_is_heard():
         except TimedOut:
             if time.monotonic() > deadline:
                 fail("timed out waiting for the status bar to be heard")
+            note("nothing heard yet: listening anew")
+            pyatspi.Registry.deregisterEventListener(on_event, "object:")
+            listen()
 
 
 def main():
-    pyatspi.Registry.registerEventListener(
-        on_event, NAME_CHANGE, "object:state-changed:checked")
+    # A loaded machine may take longer to answer than the client's own timeout of a call.
+    pyatspi.setTimeout(int(STEP_TIMEOUT * 1000), int(STEP_TIMEOUT * 1000))
+    listen()
     app = wait_for("the program on the accessibility bus", program)
     wait_for("the main window's controls", lambda: pyatspi.findDescendant(
         app, lambda o: o.getRole() == pyatspi.ROLE_STATUS_BAR))
@@ -192,7 +207,7 @@ def main():
             fail("%r has the actions %r" % (obj.name, actions(obj)))
 
     # The status bar announces each new message: a hint, then the code probe.
-    until_the_status_bar_is_heard()
+    until_the_status_bar_is_heard(find(window, pyatspi.ROLE_TEXT, "Original Program:"))
     del HEARD[:]
     keys("Tab", "Tab")  # source pane, result pane, the list
     wait_for("the list's hint on the status bar",

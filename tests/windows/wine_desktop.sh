@@ -51,7 +51,8 @@ first_window_named() {
 }
 
 find_window() {
-  if ! wait_until "$STEP_TIMEOUT" first_window_named "$1"; then
+  if ! wait_until "$STEP_TIMEOUT" first_window_named "$1" ||
+     ! wait_until "$STEP_TIMEOUT" wine_agrees_on_place "$1" "$FOUND_WINDOW"; then
     # What there is instead, for the log.
     xwininfo -root -tree | grep -v '(has no name)' >"$DESKTOP_WORK/windows.log" 2>&1 || true
     import -window root "$DESKTOP_WORK/screen.png" 2>/dev/null || true
@@ -59,6 +60,36 @@ find_window() {
     return 1
   fi
   printf '%s\n' "$FOUND_WINDOW"
+}
+
+# Wine can take a new window's place wrongly: the ConfigureNotify of its own first move, when
+# it comes after openbox has put the window into a frame, is read as the frame-relative 0,0.
+# Windows' record then has the window in the screen's corner while X shows it where it is,
+# and every click on it reaches the program at the wrong place. So a new window counts as
+# found once Wine has handled its mapping (it is the foreground window) and Windows' place of
+# it is X's; where the two differ, the window is moved to where it is through the window
+# manager, whose answer (a ConfigureNotify in screen coordinates) Wine reads rightly.
+wine_agrees_on_place() {
+  local title=${1#^} x_place windows_place x y _
+  title=${title%\$}
+  x_place=$(window_geometry "$2")
+  windows_place=$(timeout 10 wine "$WINDOW_TOOL" place "$title" 2>/dev/null) || return 1
+  windows_place=${windows_place%$'\r'}
+  [ "$windows_place" = "foreground $x_place" ] && return 0
+  if [ "${windows_place%% *}" = foreground ]; then
+    echo "Wine had $title at ${windows_place#* }, X at $x_place: moved it to its place" \
+      >>"$DESKTOP_WORK/wine_places.log"
+    read -r x y _ <<<"$x_place"
+    xdotool windowmove "$2" "$x" "$y"
+  fi
+  return 1
+}
+
+# The keyboard goes back to the main window a moment after a window of the program has gone
+# (Wine activates the owner, openbox then focuses it); keys sent in between are lost. So a
+# window counts as gone once the main window is the active one again.
+window_is_gone() {
+  [ -z "$(visible_windows_named "$1")" ] && [ "$(xdotool getactivewindow)" = "${MAIN:-}" ]
 }
 
 visible_windows_named() {

@@ -13,8 +13,9 @@
 
 set -euo pipefail
 
-SCREEN_WIDTH=1280
-SCREEN_HEIGHT=1024
+# A test may ask for another screen size by setting these before sourcing.
+SCREEN_WIDTH=${SCREEN_WIDTH:-1280}
+SCREEN_HEIGHT=${SCREEN_HEIGHT:-1024}
 TWIPS_PER_PIXEL=15
 STEP_TIMEOUT=${STEP_TIMEOUT:-20}
 

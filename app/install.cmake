@@ -18,7 +18,7 @@ if(UNIX AND NOT APPLE)
   # theme falls back to.
   install(FILES ${PROJECT_SOURCE_DIR}/resources/morvane.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  foreach(size 16 32 48 64 128)
+  foreach(size 16 24 32 48 64 128 256)
     install(FILES ${morvane_icons}/morvane_${size}.png
       DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
       RENAME morvane.png)

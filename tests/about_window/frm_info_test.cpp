@@ -76,7 +76,7 @@ TEST(AboutWindowLayout, HasItsControlsWhereTheyBelongWithTheirCaptions) {
   EXPECT_EQ(info.CmdOK.text(), QStringLiteral("OK"));
   EXPECT_TRUE(info.CmdOK.isDefault());
   EXPECT_EQ(info.ImgClose.toolTip(), QStringLiteral("Fenster schliessen"));
-  EXPECT_TRUE(info.ImgClose.pixmap().toImage() == info.ImgList.ListImage(5).toImage());
+  EXPECT_TRUE(info.ImgClose.pixmap().toImage() == info.ImgList.ListImage(5).ForRatio(1).toImage());
   EXPECT_TRUE(info.LblMove.font().bold());
   EXPECT_TRUE(info.Label1.font().bold());
   EXPECT_EQ(info.Label1.font().pointSizeF(), 18.0);
@@ -230,7 +230,7 @@ TEST_F(AboutFromMainWindowTest, EachOpeningDrawsItsBorderAndStripAfresh) {
   EXPECT_TRUE(WhileAboutIsOpen([&](frmInfo& info) {
     SCOPED_TRACE("second opening");
     ExpectFrameAndStrip(info);
-    EXPECT_TRUE(info.ImgClose.pixmap().toImage() == info.ImgList.ListImage(5).toImage());
+    EXPECT_TRUE(info.ImgClose.pixmap().toImage() == info.ImgList.ListImage(5).ForRatio(1).toImage());
   }));
   EXPECT_NE(first, nullptr);
 }

@@ -122,7 +122,7 @@ start_x_server() {
 x_server_comes_up() {
   local display=$1 pid=$2 deadline=$((SECONDS + STEP_TIMEOUT))
   while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
-    if [ "$(tr -d ' ' <"/tmp/.X$display-lock" 2>/dev/null)" = "$pid" ] &&
+    if [ "$(tr -d ' ' 2>/dev/null <"/tmp/.X$display-lock")" = "$pid" ] &&
        DISPLAY=":$display" xdpyinfo >/dev/null 2>&1; then
       return 0
     fi
@@ -135,10 +135,44 @@ window_manager_running() {
   xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
 }
 
+current_desktop_is() {
+  [ "$(xdotool get_desktop)" = "$1" ]
+}
+
+# Asks the window manager to switch to desktop $1 and waits until it has.
+switch_desktop() {
+  xdotool set_desktop "$1" &&
+    wait_until "$STEP_TIMEOUT" current_desktop_is "$1"
+}
+
+# openbox names itself on the root window (_NET_SUPPORTING_WM_CHECK) before its event
+# loop runs; a window mapped in between can stay unmapped until some later event wakes
+# it. A desktop switch there and back is a request only a running loop answers.
+window_manager_answers() {
+  wait_until "$STEP_TIMEOUT" desktop_count_known || return 1
+  if [ "$(desktop_count)" -lt 2 ]; then
+    xdotool set_num_desktops 2 && wait_until "$STEP_TIMEOUT" desktop_count_is 2 || return 1
+  fi
+  switch_desktop 1 && switch_desktop 0
+}
+
+desktop_count() {
+  xprop -root -notype _NET_NUMBER_OF_DESKTOPS | awk '/=/ { print $NF }'
+}
+
+desktop_count_known() {
+  [[ "$(desktop_count)" =~ ^[0-9]+$ ]]
+}
+
+desktop_count_is() {
+  [ "$(desktop_count)" = "$1" ]
+}
+
 start_window_manager() {
   openbox --sm-disable >"$DESKTOP_WORK/openbox.log" 2>&1 &
   STARTED_PIDS+=($!)
   wait_until "$STEP_TIMEOUT" window_manager_running || fail "openbox did not start"
+  window_manager_answers || fail "openbox does not answer requests"
 }
 
 # Puts the bytes of a file (UTF-8 text) on the clipboard, served by xclip until another

@@ -5,6 +5,7 @@
 #include "chrome/state.h"
 #include "main_window/convert_program.h"
 #include "toolkit/code_text.h"
+#include "toolkit/screen.h"
 #include "toolkit/twips.h"
 
 namespace {
@@ -50,6 +51,7 @@ void frmConvert::LayOut() {
 
   Place(ImgOnTop, 15, 15, 255, 255);
   ImgOnTop.setToolTip(QStringLiteral("always on top"));
+  if (!toolkit::CanKeepOnTop()) ShowThatPinCannotWork();
   Place(ImgWindowSize, 7080, 15, 255, 255);
   ImgWindowSize.setToolTip(QStringLiteral("small size"));
   Place(ImgClose, 7320, 15, 255, 255);

@@ -5,6 +5,8 @@
 #include <QWindow>
 #include <cmath>
 
+#include "toolkit/screen.h"
+
 #if MORVANE_HAVE_QPA
 #include <qpa/qplatformscreen.h>
 #include <qpa/qplatformwindow.h>
@@ -173,11 +175,5 @@ void ResizeWidget(QWidget& widget, QSize logical) {
     widget.resize(logical);
   }
 }
-
-bool CanPlaceWindows() {
-  return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
-bool CanKeepOnTop() { return CanPlaceWindows(); }
 
 }  // namespace toolkit

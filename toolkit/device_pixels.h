@@ -43,9 +43,4 @@ void ResizeWidget(QWidget& widget, QSize logical);
 // with `logicalRoom` and `deviceRoom` the screen's length less the window's.
 int DevicePlace(int logical, int logicalRoom, int deviceRoom, qreal ratio);
 
-// Whether the window system lets a program place its own windows and keep them above
-// others (a Wayland compositor does neither; X11 and Windows do both).
-bool CanPlaceWindows();
-bool CanKeepOnTop();
-
 }  // namespace toolkit

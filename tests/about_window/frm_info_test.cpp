@@ -296,4 +296,15 @@ TEST_F(AboutDragTest, ARightButtonPressStartsNoDrag) {
   EXPECT_EQ(info.pos(), before);
 }
 
+TEST_F(AboutDragTest, WhereWindowsCannotBePlacedTheWindowSystemMovesItInstead) {
+  const NoWindowPlacement wayland;
+  const QPoint before = info.pos();
+  SendMouse(info.LblMove, QEvent::MouseButtonPress, {10, 5}, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_FALSE(Apis::Dragging);
+  cursor.MoveTo({32, 12});
+  SendMouse(info.LblMove, QEvent::MouseMove, {10, 5}, Qt::NoButton, Qt::LeftButton);
+  SendMouse(info.LblMove, QEvent::MouseButtonRelease, {10, 5}, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(info.pos(), before);
+}
+
 }  // namespace

@@ -13,14 +13,8 @@ constexpr int kPinOut = 1;
 
 class WithoutWindowPlacement : public ChromeTest {
  protected:
-  void SetUp() override {
-    toolkit::SetCanPlaceWindows(false);
-    ChromeTest::SetUp();
-  }
-  void TearDown() override {
-    ChromeTest::TearDown();
-    toolkit::SetCanPlaceWindows(std::nullopt);
-  }
+  // Made before SetUp makes the window.
+  NoWindowPlacement wayland;
   bool StaysOnTop() const {
     return form->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
   }

@@ -23,6 +23,8 @@ BACKGROUND='#204060'
 MAIN_W=$((MAIN_WIDTH_TWIPS / TWIPS_PER_PIXEL))
 MAIN_H=$((MAIN_HEIGHT_TWIPS / TWIPS_PER_PIXEL))
 SMALL_H=$((285 / TWIPS_PER_PIXEL))
+ABOUT_W=$((5460 / TWIPS_PER_PIXEL))
+ABOUT_H=$((2130 / TWIPS_PER_PIXEL))
 TITLE_POINT=(100 9)
 PIN_POINT=(9 9)
 ROLL_UP_POINT=$((7080 / TWIPS_PER_PIXEL + 8))
@@ -109,18 +111,57 @@ click_on_output() {
   xdotool click 1
 }
 
-# With the left button held since a press on the title strip at (x, y), moves the pointer
-# by (dx, dy) and waits until the window has followed. The compositor follows only once
-# the program has handed it the move, so until then the pointer goes on moving, a pixel
-# to and fro.
-drag_pointer_until_window_follows() {
-  local x=$1 y=$2 dx=$3 dy=$4 wx=$5 wy=$6 deadline=$((SECONDS + STEP_TIMEOUT)) step=0
-  until window_satisfies "x == wx + dx && y == wy + dy && w == MAIN_W && h == MAIN_H"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
+# Presses the left button at (x, y) on the output and moves the pointer by (dx, dy) until
+# the rest of the arguments, a command, succeeds; lets go there. The compositor moves a
+# window only once the program has handed it the move, so until then the pointer goes on
+# moving, a pixel to and fro.
+drag_on_output_until() {
+  local x=$1 y=$2 dx=$3 dy=$4 deadline=$((SECONDS + STEP_TIMEOUT)) step=0
+  shift 4
+  pointer_to "$x" "$y"
+  xdotool mousedown 1
+  until "$@"; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      xdotool mouseup 1
+      return 1
+    fi
     step=$((1 - step))
-    xdotool mousemove --window "$WESTON" $((x + dx + step)) $((y + dy + step))
-    xdotool mousemove --window "$WESTON" $((x + dx)) $((y + dy))
+    xdotool mousemove --window "$WESTON" $((x + dx + step)) $((y + dy + step)) \
+      mousemove --window "$WESTON" $((x + dx)) $((y + dy))
   done
+  xdotool mouseup 1
+}
+
+# A move that keeps a window of this size at this place inside the output: right and down
+# where there is room, else left and up.
+room_for_move() {
+  local x=$1 y=$2 w=$3 h=$4 dx=$5 dy=$6
+  [ $((x + w + dx)) -le "$OUTPUT_WIDTH" ] || dx=$((-dx))
+  [ $((y + h + dy)) -le "$OUTPUT_HEIGHT" ] || dy=$((-dy))
+  echo "$dx" "$dy"
+}
+
+# "x y w h" of the pixels that differ between two pictures of the output ($DESKTOP_WORK/$1.png
+# and $2.png), leaving out the rectangles given after them as "x0,y0 x1,y1", and the corner
+# where the pointer is parked.
+changed_box() {
+  local before=$1 after=$2 rect draw=()
+  shift 2
+  set -- "0,0 $PARKED_POINTER" "$@"
+  for rect in "$@"; do draw+=(-draw "rectangle $rect"); done
+  convert "$DESKTOP_WORK/$before.png" "$DESKTOP_WORK/$after.png" -compose difference -composite \
+    -fill black "${draw[@]}" -bordercolor black -border 1 -format '%@' info: |
+    awk -F'[x+]' '{ print $3 - 1, $4 - 1, $1, $2 }'
+}
+
+# Whether the pixels changed since picture $1 (taken now as $2) make a box that satisfies
+# an arithmetic test on x, y, w, h; the rest are the rectangles left out.
+change_satisfies() {
+  local before=$1 now=$2 test=$3 x y w h
+  shift 3
+  shoot_output "$now" || return 1
+  read -r x y w h < <(changed_box "$before" "$now" "$@") || return 1
+  (($test))
 }
 
 pin_picture() {
@@ -140,16 +181,11 @@ only_wayland() {
   read -r wx wy _ < <(drawn_box)
   screenshot "$WESTON" wayland-main-window
 
-  # Down and right, or up and left where there is no room, always within the output.
-  local dx=200 dy=100
-  [ $((wx + MAIN_W + dx)) -le "$OUTPUT_WIDTH" ] || dx=-200
-  [ $((wy + MAIN_H + dy)) -le "$OUTPUT_HEIGHT" ] || dy=-100
-  local gx=$((wx + TITLE_POINT[0])) gy=$((wy + TITLE_POINT[1]))
-  pointer_to "$gx" "$gy"
-  xdotool mousedown 1
-  drag_pointer_until_window_follows "$gx" "$gy" "$dx" "$dy" "$wx" "$wy" ||
-    { xdotool mouseup 1; fail "dragging the title strip did not move the window: $(drawn_box)"; }
-  xdotool mouseup 1
+  local dx dy
+  read -r dx dy < <(room_for_move "$wx" "$wy" "$MAIN_W" "$MAIN_H" 200 100)
+  drag_on_output_until $((wx + TITLE_POINT[0])) $((wy + TITLE_POINT[1])) "$dx" "$dy" \
+    window_satisfies "x == $((wx + dx)) && y == $((wy + dy)) && w == MAIN_W && h == MAIN_H" ||
+    fail "dragging the title strip did not move the window: $(drawn_box)"
   wx=$((wx + dx)) wy=$((wy + dy))
   # The window stays where it was dropped.
   local i
@@ -173,6 +209,47 @@ only_wayland() {
   click_on_output $((wx + ROLL_UP_POINT)) $((wy + 9))
   park_pointer
   expect_window "x == $wx && y == $wy && w == MAIN_W && h == MAIN_H" "rolled out again"
+
+  drag_about_window "$wx" "$wy"
+}
+
+# Opens the About window from the main window at (wx, wy) and drags it by its title strip.
+drag_about_window() {
+  local wx=$1 wy=$2
+  local about_x=$((wx + (FRAME1_LEFT + 6240 + 975 / 2) / TWIPS_PER_PIXEL))
+  local about_y=$((wy + (FRAME1_TOP + 240 + 315 / 2) / TWIPS_PER_PIXEL))
+  # What else changes in the main window as the About window opens: the caret in the
+  # source pane, the "About" button, and the hint in the status line.
+  local unrelated=("$((wx + 8)),$((wy + 40)) $((wx + 20)),$((wy + 64))"
+    "$((wx + 420)),$((wy + 452)) $((wx + 493)),$((wy + 481))"
+    "$((wx + 1)),$((wy + 487)) $((wx + 504)),$((wy + 505))")
+  pointer_to "$about_x" "$about_y"
+  park_pointer
+  shoot_output about-closed || fail "no picture of weston's output"
+  click_on_output "$about_x" "$about_y"
+  park_pointer
+  wait_until "$STEP_TIMEOUT" change_satisfies about-closed about-open \
+    "w == ABOUT_W && h == ABOUT_H" "${unrelated[@]}" ||
+    fail "\"About\" opened no About window: changed $(changed_box about-closed about-open "${unrelated[@]}")"
+  local ax ay _
+  read -r ax ay _ < <(changed_box about-closed about-open "${unrelated[@]}")
+  note "ok: the About window is shown ($ax $ay $ABOUT_W $ABOUT_H)"
+  screenshot "$WESTON" wayland-about-window
+
+  # Moved, the window leaves its old place and covers its new one: together a box larger
+  # by the move. The main window, behind the modal About window, stays as it is.
+  local dx dy
+  read -r dx dy < <(room_for_move "$ax" "$ay" "$ABOUT_W" "$ABOUT_H" 60 40)
+  local moved="x == $((dx < 0 ? ax + dx : ax)) && y == $((dy < 0 ? ay + dy : ay))"
+  moved+=" && w == ABOUT_W + ${dx#-} && h == ABOUT_H + ${dy#-}"
+  drag_on_output_until $((ax + TITLE_POINT[0])) $((ay + TITLE_POINT[1])) "$dx" "$dy" \
+    change_satisfies about-open about-moving "$moved" ||
+    fail "dragging its title strip did not move the About window: changed $(changed_box about-open about-moving)"
+  park_pointer
+  wait_until "$STEP_TIMEOUT" change_satisfies about-open about-moved "$moved" ||
+    fail "the About window did not stay where it was dropped: changed $(changed_box about-open about-moved)"
+  note "ok: the About window's title strip dragged it by $dx $dy"
+  screenshot "$WESTON" wayland-about-window-moved
 }
 
 both_displays() {

@@ -3,9 +3,9 @@
 # X11 back end, whose X window shows weston's output. The pointer is driven on that window.
 #
 # Usage: wayland_test.sh only-wayland   QT_QPA_PLATFORM=wayland and no DISPLAY: dragging
-#                                       the title strip moves the window (the compositor
-#                                       moves it), and the pin is disabled: a click on it
-#                                       changes nothing
+#                                       the title strip moves the main window and the
+#                                       About window (the compositor moves them), and the
+#                                       pin is disabled: a click on it changes nothing
 #        wayland_test.sh both           DISPLAY and WAYLAND_DISPLAY, no QT_QPA_PLATFORM:
 #                                       the program chooses X11
 # (MORVANE, DESKTOP_WORK and SHOTS in the environment)

@@ -56,7 +56,20 @@ drawn_box() {
 
 # The pointer's picture, from its point at (0, 0), fits inside this corner.
 PARKED_POINTER=39,39
-park_pointer() { pointer_to 0 0; }
+
+# Parks the pointer in the top left corner of the output and waits until weston shows it
+# there (and so nowhere else).
+park_pointer() {
+  pointer_to 0 0
+  wait_until "$STEP_TIMEOUT" pointer_parked || fail "weston does not show the pointer parked"
+}
+
+pointer_parked() {
+  shoot_output corner &&
+    [ "$(convert "$DESKTOP_WORK/corner.png" -crop "${PARKED_POINTER/,/x}+0+0" +repage \
+      -fill white +opaque "$BACKGROUND" -fill black -opaque "$BACKGROUND" \
+      -format '%[fx:maxima]' info:)" != 0 ]
+}
 
 output_shows_background() {
   shoot_output background &&

@@ -18,6 +18,7 @@ constexpr toolkit::ColorValue kBlack = 0;
 
 void frmConvert::WireChromeHandlers() {
   ImgOnTop.OnClick([this] { ImgOnTop_Click(); });
+  ImgOnTop.SetToggle([] { return Apis::OnTop; });
   ImgWindowSize.OnClick([this] { ImgWindowSize_Click(); });
   LblMove.OnMouseDown(toolkit::Call(this, &frmConvert::LblMove_MouseDown));
   LblMove.OnMouseMove(toolkit::Call(this, &frmConvert::LblMove_MouseMove));
@@ -25,10 +26,13 @@ void frmConvert::WireChromeHandlers() {
 }
 
 void frmConvert::ShowThatPinCannotWork() {
-  ImgOnTop.setEnabled(false);
-  ImgOnTop.setToolTip(QStringLiteral(
+  const QString why = QStringLiteral(
       "always on top: not possible under Wayland, where only the compositor can keep a "
-      "window on top"));
+      "window on top");
+  ImgOnTop.setEnabled(false);
+  // Its key does nothing here, so the tooltip names none.
+  ImgOnTop.setToolTip(why);
+  ImgOnTop.setAccessibleDescription(why);
 }
 
 void frmConvert::ImgOnTop_Click() {

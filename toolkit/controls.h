@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -33,12 +34,19 @@ class Label : public WithEvents<QLabel> {
   void SetBackColor(ColorValue color);
 };
 
-// Shows one picture; clicked with the left button.
+// Shows one picture; clicked with the left button, by its keys (keys.h) and through the
+// accessibility interface, which presents it as a button.
 class Image : public WithEvents<QLabel> {
  public:
   explicit Image(QWidget* parent);
   void SetPicture(const Picture& picture);
   void OnClick(Handler handler) { click_ = std::move(handler); }
+
+  // What a click with the left button does.
+  void Click();
+  // Makes the image a toggle whose state `isOn` tells; its picture shows the state.
+  void SetToggle(std::function<bool()> isOn) { isOn_ = std::move(isOn); }
+  std::optional<bool> IsOn() const;
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -48,6 +56,7 @@ class Image : public WithEvents<QLabel> {
   Handler click_;
   std::optional<Picture> picture_;
   qreal shownRatio_ = 0;
+  std::function<bool()> isOn_;
 };
 
 class PictureBox : public WithEvents<QWidget> {
@@ -71,10 +80,15 @@ class Frame : public WithEvents<QFrame> {
   Frame(QWidget* parent, ColorValue backColor);
 };
 
+// Pressed by a click, Space, Return or keypad Enter; a plain frame shows the focus.
 class CommandButton : public WithEvents<QPushButton> {
  public:
   CommandButton(QWidget* parent, const QString& caption);
   void OnClick(Handler handler);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // A drop-down list of fixed entries.

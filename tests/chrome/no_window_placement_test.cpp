@@ -21,15 +21,19 @@ class WithoutWindowPlacement : public ChromeTest {
 };
 
 TEST_F(WithoutWindowPlacement, ThePinIsDisabledAndItsTooltipSaysWhy) {
+  const QString why = QStringLiteral(
+      "always on top: not possible under Wayland, where only the compositor can keep a "
+      "window on top");
   EXPECT_FALSE(form->ImgOnTop.isEnabled());
-  EXPECT_EQ(form->ImgOnTop.toolTip(),
-            QStringLiteral("always on top: not possible under Wayland, where only the "
-                           "compositor can keep a window on top"));
+  EXPECT_EQ(form->ImgOnTop.toolTip(), why);
+  EXPECT_EQ(form->ImgOnTop.accessibleDescription(), why);
   EXPECT_TRUE(Shows(form->ImgOnTop, kPinOut));
 }
 
-TEST_F(WithoutWindowPlacement, AClickOnThePinChangesNothing) {
+TEST_F(WithoutWindowPlacement, NeitherAClickNorTheKeyNorAnActionOnThePinChangesAnything) {
   QTest::mouseClick(&form->ImgOnTop, Qt::LeftButton);
+  QTest::keyClick(form.get(), Qt::Key_T, Qt::ControlModifier);
+  form->ImgOnTop.Click();
   QApplication::processEvents();
   EXPECT_FALSE(Apis::OnTop);
   EXPECT_FALSE(StaysOnTop());

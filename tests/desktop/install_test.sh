@@ -18,7 +18,7 @@ rm -rf "$prefix"
 "${CMAKE:-cmake}" --install "$build_dir" --prefix "$prefix" || fail "cmake --install failed"
 
 program=$MORVANE
-entry=$prefix/share/applications/morvane.desktop
+entry=$prefix/share/applications/org.example.Morvane.desktop
 [ -x "$program" ] || fail "no program at $program"
 [ -f "$entry" ] || fail "no menu entry at $entry"
 

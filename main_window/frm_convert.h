@@ -7,6 +7,7 @@
 #include "toolkit/code_text_box.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
+#include "toolkit/status_line.h"
 
 class frmConvert : public toolkit::Form {
  public:
@@ -28,7 +29,7 @@ class frmConvert : public toolkit::Form {
   toolkit::DropDownList CmbTo;
   toolkit::CommandButton CmdConvert;
   toolkit::CommandButton CmdAbout;
-  toolkit::Label LblStatus;
+  toolkit::StatusLine LblStatus;
   toolkit::ImageList ImgList;
 
   // The splitter drag.
@@ -70,6 +71,8 @@ class frmConvert : public toolkit::Form {
 
   // The chrome: stay on top, roll up, moving by the title strip; the About window.
   void WireChromeHandlers();
+  // Where the window system keeps no window on top, the pin is shown disabled, saying why.
+  void ShowThatPinCannotWork();
   void ImgOnTop_Click();
   void ImgWindowSize_Click();
   void LblMove_MouseDown(int Button, int Shift, float X, float Y);

@@ -8,10 +8,13 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QString>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "toolkit/colors.h"
 #include "toolkit/events.h"
+#include "toolkit/picture.h"
 #include "toolkit/surface.h"
 
 namespace toolkit {
@@ -31,18 +34,29 @@ class Label : public WithEvents<QLabel> {
   void SetBackColor(ColorValue color);
 };
 
-// Shows one picture; clicked with the left button.
+// Shows one picture; clicked with the left button, by its keys (keys.h) and through the
+// accessibility interface, which presents it as a button.
 class Image : public WithEvents<QLabel> {
  public:
   explicit Image(QWidget* parent);
-  void SetPicture(const QPixmap& picture);
+  void SetPicture(const Picture& picture);
   void OnClick(Handler handler) { click_ = std::move(handler); }
+
+  // What a click with the left button does.
+  void Click();
+  // Makes the image a toggle whose state `isOn` tells; its picture shows the state.
+  void SetToggle(std::function<bool()> isOn) { isOn_ = std::move(isOn); }
+  std::optional<bool> IsOn() const;
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   Handler click_;
+  std::optional<Picture> picture_;
+  qreal shownRatio_ = 0;
+  std::function<bool()> isOn_;
 };
 
 class PictureBox : public WithEvents<QWidget> {
@@ -66,10 +80,15 @@ class Frame : public WithEvents<QFrame> {
   Frame(QWidget* parent, ColorValue backColor);
 };
 
+// Pressed by a click, Space, Return or keypad Enter; a plain frame shows the focus.
 class CommandButton : public WithEvents<QPushButton> {
  public:
   CommandButton(QWidget* parent, const QString& caption);
   void OnClick(Handler handler);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // A drop-down list of fixed entries.
@@ -89,18 +108,19 @@ class DropDownList : public WithEvents<QComboBox> {
 // Pictures addressed by index from 1.
 class ImageList {
  public:
-  void Add(const QPixmap& picture) { pictures_.push_back(picture); }
-  const QPixmap& ListImage(int index) const {
+  void Add(const Picture& picture) { pictures_.push_back(picture); }
+  const Picture& ListImage(int index) const {
     return pictures_.at(static_cast<std::size_t>(index - 1));
   }
 
  private:
-  std::vector<QPixmap> pictures_;
+  std::vector<Picture> pictures_;
 };
 
 // The five control images: 1 pin, 2 pin pressed in, 3 small window, 4 full window, 5 close.
 ImageList ControlImages();
-// Two meshing gear wheels, 32 x 32.
+// Two meshing gear wheels, in each of these sizes (pixels square).
+inline constexpr int kProgramIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 QIcon ProgramIcon();
 
 }  // namespace toolkit

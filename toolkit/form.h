@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
+#include <QWindow>
 #include <concepts>
 
 #include "toolkit/events.h"
@@ -54,6 +55,11 @@ class FormBase : public WithEvents<QtWindow> {
   void paintEvent(QPaintEvent* /*event*/) override {
     QPainter painter(this);
     surface_.PaintOn(painter);
+  }
+  void showEvent(QShowEvent* event) override {
+    WithEvents<QtWindow>::showEvent(event);
+    // Sizes set before the window existed reach the window manager now, before it maps it.
+    if (QWindow* window = this->windowHandle()) window->setBaseSize(this->baseSize());
   }
   void resizeEvent(QResizeEvent* event) override {
     WithEvents<QtWindow>::resizeEvent(event);

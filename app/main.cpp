@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "main_window/frm_convert.h"
+#include "toolkit/key_releases.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   SetApplicationNames();
   if (const auto refused = RefuseOtherArguments()) return *refused;
+  toolkit::MendLostKeyReleases(app);
   // Lets docks and task bars match the window to its menu entry.
   QGuiApplication::setDesktopFileName(QStringLiteral(MORVANE_APP_ID));
   frmConvert form;

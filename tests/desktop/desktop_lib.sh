@@ -134,27 +134,6 @@ window_manager_running() {
   xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
 }
 
-current_desktop_is() {
-  [ "$(xdotool get_desktop)" = "$1" ]
-}
-
-# Asks the window manager to switch to desktop $1 and waits until it has.
-switch_desktop() {
-  xdotool set_desktop "$1" &&
-    wait_until "$STEP_TIMEOUT" current_desktop_is "$1"
-}
-
-# openbox names itself on the root window (_NET_SUPPORTING_WM_CHECK) before its event
-# loop runs; a window mapped in between can stay unmapped until some later event wakes
-# it. A desktop switch there and back is a request only a running loop answers.
-window_manager_answers() {
-  wait_until "$STEP_TIMEOUT" desktop_count_known || return 1
-  if [ "$(desktop_count)" -lt 2 ]; then
-    xdotool set_num_desktops 2 && wait_until "$STEP_TIMEOUT" desktop_count_is 2 || return 1
-  fi
-  switch_desktop 1 && switch_desktop 0
-}
-
 desktop_count() {
   xprop -root -notype _NET_NUMBER_OF_DESKTOPS | awk '/=/ { print $NF }'
 }
@@ -165,6 +144,22 @@ desktop_count_known() {
 
 desktop_count_is() {
   [ "$(desktop_count)" = "$1" ]
+}
+
+# Asks the window manager for $1 desktops and waits until it has made them.
+set_desktop_count() {
+  xdotool set_num_desktops "$1" && wait_until "$STEP_TIMEOUT" desktop_count_is "$1"
+}
+
+# openbox names itself on the root window (_NET_SUPPORTING_WM_CHECK) before its event
+# loop runs; a window mapped in between can stay unmapped until some later event wakes
+# it. A change of the number of desktops there and back is a request only a running loop
+# answers (a desktop switch would too, but puts a picture of its own on the screen).
+window_manager_answers() {
+  local count
+  wait_until "$STEP_TIMEOUT" desktop_count_known || return 1
+  count=$(desktop_count)
+  set_desktop_count $((count + 1)) && set_desktop_count "$count"
 }
 
 start_window_manager() {
@@ -209,11 +204,21 @@ expect_clipboard() {
   fi
 }
 
-# Starts the program and sets MAIN to its visible top-level window.
-start_morvane() {
+# Starts the program in the background and sets MORVANE_PID.
+launch_morvane() {
   "$MORVANE" >"$DESKTOP_WORK/morvane.log" 2>&1 &
   MORVANE_PID=$!
   STARTED_PIDS+=("$MORVANE_PID")
+}
+
+# Starts the program and sets MAIN to its visible top-level window.
+start_morvane() {
+  launch_morvane
+  find_main_window
+}
+
+# Sets MAIN to the program's visible main window, once it is shown.
+find_main_window() {
   MAIN=$(find_window '^Morvane$') || fail "the main window did not appear"
   wait_until "$STEP_TIMEOUT" window_is_viewable "$MAIN" || fail "the main window is not shown"
   timeout "$STEP_TIMEOUT" xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true

@@ -1,6 +1,5 @@
 #include "toolkit/code_text_box.h"
 
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -9,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "toolkit/clipboard.h"
 #include "toolkit/code_text.h"
 
 namespace toolkit {
@@ -155,7 +155,7 @@ void CodeTextBox::dropEvent(QDropEvent* event) {
 }
 
 QString ClipboardCodes() {
-  return CodesFromForeignText(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+  return CodesFromForeignText(ClipboardText());
 }
 
 }  // namespace toolkit

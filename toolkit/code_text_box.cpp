@@ -12,17 +12,58 @@
 #include "toolkit/code_text.h"
 
 namespace toolkit {
+namespace {
+
+// Qt lays out each line as one piece: beyond some ten thousand codes scrolling through it
+// starts to stall, beyond a few million its positions overflow and the pane can no longer
+// reach its end. Lines as long as that are shown wrapped at the pane's width instead.
+constexpr qsizetype kLongestUnwrappedLine = 10000;
+
+// `display` as DisplayFromCodes() gives it, lines separated by paragraph separators.
+bool HasLongLine(QStringView display) {
+  qsizetype start = 0;
+  while (start < display.size()) {
+    qsizetype end = display.indexOf(QChar(QChar::ParagraphSeparator), start);
+    if (end < 0) end = display.size();
+    if (end - start > kLongestUnwrappedLine) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
 
 CodeTextBox::CodeTextBox(QWidget* parent) : WithEvents<QPlainTextEdit>(parent) {
   setLineWrapMode(QPlainTextEdit::NoWrap);
+  setWordWrapMode(QTextOption::WrapAnywhere);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setAcceptDrops(false);
+  // Typing and pasting can make a line long, too.
+  connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+    if (!WrapsLines() && HasLongBlock(from, from + added)) setLineWrapMode(WidgetWidth);
+  });
+}
+
+bool CodeTextBox::WrapsLines() const { return lineWrapMode() != NoWrap; }
+
+bool CodeTextBox::HasLongBlock(int from, int to) const {
+  const QTextBlock last = document()->findBlock(to);
+  for (QTextBlock block = document()->findBlock(from); block.isValid(); block = block.next()) {
+    if (block.length() - 1 > kLongestUnwrappedLine) return true;
+    if (block == last) break;
+  }
+  return false;
 }
 
 QString CodeTextBox::Text() const { return CodesFromDisplay(document()->toRawText()); }
 
-void CodeTextBox::SetText(const QString& codes) { setPlainText(DisplayFromCodes(codes)); }
+void CodeTextBox::SetText(const QString& codes) {
+  const QString display = DisplayFromCodes(codes);
+  // Chosen before the text goes in, so that a long line is never laid out unwrapped.
+  setLineWrapMode(HasLongLine(display) ? WidgetWidth : NoWrap);
+  setPlainText(display);
+}
 
 int CodeTextBox::SelStart() const {
   const int position = textCursor().selectionStart();

@@ -24,6 +24,9 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   // character, so it stays cheap in a long text.
   char32_t CharAfterCaret() const;
 
+  // Whether lines are wrapped at the pane's width: only while one is very long.
+  bool WrapsLines() const;
+
   QString FontName() const { return font().family(); }
   void SetFontName(const QString& family);
 
@@ -45,6 +48,7 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
 
  private:
   bool IsOwnDrag(const QDropEvent& event) const;
+  bool HasLongBlock(int from, int to) const;
   void InsertCodes(const QString& codes);
 
   std::function<void(const QMimeData&)> oleDragDrop_;

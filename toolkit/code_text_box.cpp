@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include "toolkit/clipboard.h"
 #include "toolkit/code_text.h"
@@ -16,7 +17,9 @@ namespace {
 
 // Qt lays out each line as one piece: beyond some ten thousand codes scrolling through it
 // starts to stall, beyond a few million its positions overflow and the pane can no longer
-// reach its end. Lines as long as that are shown wrapped at the pane's width instead.
+// reach its end. Lines as long as that are shown wrapped at the pane's width instead, and
+// their layout is kept: Qt would otherwise redo it for the whole line at every paint of
+// the caret (some 70 ms per MiB).
 constexpr qsizetype kLongestUnwrappedLine = 10000;
 
 // `display` as DisplayFromCodes() gives it, lines separated by paragraph separators.
@@ -39,21 +42,27 @@ CodeTextBox::CodeTextBox(QWidget* parent) : WithEvents<QPlainTextEdit>(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setAcceptDrops(false);
-  // Typing and pasting can make a line long, too.
+  // Told before the change is laid out; typing and pasting can make a line long, too.
   connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
-    if (!WrapsLines() && HasLongBlock(from, from + added)) setLineWrapMode(WidgetWidth);
+    if (KeepLayoutsOfLongLines(from, from + added) && !WrapsLines()) {
+      setLineWrapMode(WidgetWidth);
+    }
   });
 }
 
 bool CodeTextBox::WrapsLines() const { return lineWrapMode() != NoWrap; }
 
-bool CodeTextBox::HasLongBlock(int from, int to) const {
+bool CodeTextBox::KeepLayoutsOfLongLines(int from, int to) {
+  bool found = false;
   const QTextBlock last = document()->findBlock(to);
   for (QTextBlock block = document()->findBlock(from); block.isValid(); block = block.next()) {
-    if (block.length() - 1 > kLongestUnwrappedLine) return true;
+    if (block.length() - 1 > kLongestUnwrappedLine) {
+      block.layout()->setCacheEnabled(true);
+      found = true;
+    }
     if (block == last) break;
   }
-  return false;
+  return found;
 }
 
 QString CodeTextBox::Text() const { return CodesFromDisplay(document()->toRawText()); }

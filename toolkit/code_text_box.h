@@ -48,7 +48,9 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
 
  private:
   bool IsOwnDrag(const QDropEvent& event) const;
-  bool HasLongBlock(int from, int to) const;
+  // Marks the very long lines among the blocks from `from` to `to` to keep their layout;
+  // says whether there was one.
+  bool KeepLayoutsOfLongLines(int from, int to);
   void InsertCodes(const QString& codes);
 
   std::function<void(const QMimeData&)> oleDragDrop_;

@@ -19,6 +19,7 @@ status_line_colours() {
   timeout 10 import -window "$MAIN" -crop 499x13+3+490 +repage -format %k info:-
 }
 status_line_is_blank() { [ "$(status_line_colours)" = 1 ]; }
+status_line_has_text() { [ "$(status_line_colours)" -gt 1 ]; }
 
 desktop_begin
 [ -x "$owner_program" ] || fail "no program at $owner_program"
@@ -29,13 +30,14 @@ wait_until "$STEP_TIMEOUT" owner_holds_clipboard || fail "the silent owner did n
 launch_morvane
 wait_until "$STEP_TIMEOUT" owner_was_asked || fail "Morvane did not ask the clipboard's owner"
 # Asked only once the window is on the screen: it must be there already.
-[ -n "$(visible_windows_named '^Morvane$')" ] ||
-  fail "the clipboard was read before the window was shown"
-find_main_window
+MAIN=$(visible_windows_named '^Morvane$' | head -n 1)
+[ -n "$MAIN" ] || fail "the clipboard was read before the window was shown"
+# Until the read gives up (one request's timeout, 5 s) the status line says what the
+# window waits for; then it is cleared.
+wait_until "$STEP_TIMEOUT" status_line_has_text ||
+  fail "the status line did not say that the clipboard is being read"
 screenshot "$MAIN" main-window-silent-clipboard
-
-# Until the read gives up the status line says what the window waits for; then it is
-# cleared.
+find_main_window
 wait_until "$STEP_TIMEOUT" status_line_is_blank ||
   fail "the status line is not cleared after the clipboard was read"
 requests=$(owner_requests)

@@ -21,9 +21,6 @@ source tests/desktop/desktop_lib.sh
 
 now() { date +%s.%N; }
 main_window_visible() { [ -n "$(visible_windows_named '^Morvane$')" ]; }
-status_line_is_blank() {
-  [ "$(import -window "$MAIN" -crop 499x13+3+490 +repage -format %k info:- 2>/dev/null)" = 1 ]
-}
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # One start: prints "seconds-to-visible seconds-to-filled".

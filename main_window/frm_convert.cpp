@@ -131,7 +131,8 @@ void frmConvert::FillSourceFromClipboard() {
   // The status line says what the window is waiting for before the wait begins.
   LblStatus.repaint();
   txtProg(1).SetText(toolkit::ClipboardCodes());
-  LblStatus.SetCaption(QString());
+  // A hint that came meanwhile stays.
+  if (LblStatus.Caption() == ReadingClipboardCaption()) LblStatus.SetCaption(QString());
 }
 
 void frmConvert::ConvertProgram(Apis::ConversionDirection direction) {

@@ -211,11 +211,22 @@ launch_morvane() {
   STARTED_PIDS+=("$MORVANE_PID")
 }
 
-# Starts the program and sets MAIN to its visible top-level window.
+# Starts the program, sets MAIN to its visible top-level window and waits until the
+# start-up has put the clipboard's text into the source pane.
 start_morvane() {
   launch_morvane
   find_main_window
+  wait_until "$STEP_TIMEOUT" status_line_is_blank ||
+    fail "the status line still says the clipboard is being read"
 }
+
+# The colours of the main window's status line, inside its border: one while it is empty.
+status_line_colours() {
+  timeout 10 import -window "$MAIN" -crop 499x13+3+490 +repage -format %k info:-
+}
+# Until the clipboard's text is in the source pane, the status line says it is being read.
+status_line_is_blank() { [ "$(status_line_colours)" = 1 ]; }
+status_line_has_text() { [ "$(status_line_colours)" -gt 1 ]; }
 
 # Sets MAIN to the program's visible main window, once it is shown.
 find_main_window() {

@@ -14,13 +14,6 @@ owner_holds_clipboard() { owner_log | grep -qx owner; }
 owner_was_asked() { owner_log | grep -qx request; }
 owner_requests() { owner_log | grep -cx request || true; }
 
-# The status line, inside its border, in pixels of the main window.
-status_line_colours() {
-  timeout 10 import -window "$MAIN" -crop 499x13+3+490 +repage -format %k info:-
-}
-status_line_is_blank() { [ "$(status_line_colours)" = 1 ]; }
-status_line_has_text() { [ "$(status_line_colours)" -gt 1 ]; }
-
 desktop_begin
 [ -x "$owner_program" ] || fail "no program at $owner_program"
 "$owner_program" >"$DESKTOP_WORK/owner.log" 2>&1 &

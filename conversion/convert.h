@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversion/char_table.h"
 
@@ -17,5 +18,18 @@ inline std::string ConvertCodes(std::string_view codes, ConversionDirection dire
   ConvertCodes(codes, direction, out);
   return out;
 }
+
+// The ways long inputs are converted; all give the same output. ConvertCodes takes the
+// fastest one the processor offers; tests and benchmarks name each one.
+enum class ConvertPath { Table, Sse41, Avx2 };
+
+// The paths this processor and build offer, slowest first; Table is always there.
+std::vector<ConvertPath> ConvertPathsHere();
+
+std::string_view NameOf(ConvertPath path);
+
+// ConvertCodes by the given path, which must be one of ConvertPathsHere().
+void ConvertCodes(std::string_view codes, ConversionDirection direction, std::string& out,
+                  ConvertPath path);
 
 }  // namespace Apis

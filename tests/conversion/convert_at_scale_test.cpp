@@ -1,30 +1,38 @@
 // The conversion core on inputs as long as the filter's chunks, where it takes its fast
-// paths: it must give exactly what the rules give code by code.
+// paths: each path the processor offers must give exactly what the rules give code by code.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "conversion/convert.h"
 #include "tests/support/sample_codes.h"
 
+namespace Apis {
+// Names the path in test names and failure messages.
+void PrintTo(ConvertPath path, std::ostream* out) { *out << NameOf(path); }
+}  // namespace Apis
+
 namespace cli_test {
 namespace {
 
 using Apis::ConversionDirection;
+using Apis::ConvertPath;
 
 constexpr ConversionDirection kBothDirections[] = {ConversionDirection::CatToFxi,
                                                    ConversionDirection::FxiToCat};
 
-class ConvertAtScale : public ::testing::Test {
+class ConvertAtScale : public ::testing::TestWithParam<ConvertPath> {
  protected:
   void SetUp() override { Apis::BuildCharTable(); }
   void TearDown() override { Apis::BuildCharTable(); }
 
-  static void ExpectAsRules(const std::string& codes, const std::string& what) {
+  void ExpectAsRules(const std::string& codes, const std::string& what) const {
     for (const auto direction : kBothDirections) {
       const std::string expected = ExpectedConversion(codes, direction);
-      const std::string converted = Apis::ConvertCodes(codes, direction);
+      std::string converted;
+      Apis::ConvertCodes(codes, direction, converted, GetParam());
       ASSERT_EQ(converted.size(), expected.size()) << what << ", direction "
                                                    << static_cast<int>(direction);
       for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -35,7 +43,7 @@ class ConvertAtScale : public ::testing::Test {
   }
 };
 
-TEST_F(ConvertAtScale, EveryLengthAroundTheFastPathsEdges) {
+TEST_P(ConvertAtScale, EveryLengthAroundTheFastPathsEdges) {
   std::vector<std::size_t> lengths;
   for (std::size_t n = 0; n <= 600; ++n) lengths.push_back(n);
   for (const std::size_t edge : {std::size_t{16} << 10, std::size_t{64} << 10}) {
@@ -47,7 +55,7 @@ TEST_F(ConvertAtScale, EveryLengthAroundTheFastPathsEdges) {
   }
 }
 
-TEST_F(ConvertAtScale, RunsOfTheSpecialCodes) {
+TEST_P(ConvertAtScale, RunsOfTheSpecialCodes) {
   struct Pattern {
     const char* what;
     std::string codes;
@@ -71,17 +79,17 @@ TEST_F(ConvertAtScale, RunsOfTheSpecialCodes) {
   for (const Pattern& pattern : patterns) ExpectAsRules(pattern.codes, pattern.what);
 }
 
-TEST_F(ConvertAtScale, AppendsAfterWhatTheOutputHolds) {
+TEST_P(ConvertAtScale, AppendsAfterWhatTheOutputHolds) {
   const std::string codes = ProgramLikeCodes(100000, 9);
   for (const auto direction : kBothDirections) {
     std::string out = "kept";
-    Apis::ConvertCodes(codes, direction, out);
+    Apis::ConvertCodes(codes, direction, out, GetParam());
     EXPECT_TRUE(out == "kept" + ExpectedConversion(codes, direction));
   }
 }
 
 // The fast paths are built from CharTable, so they follow it whatever it holds.
-TEST_F(ConvertAtScale, FollowsTheTableWhateverItHolds) {
+TEST_P(ConvertAtScale, FollowsTheTableWhateverItHolds) {
   struct Change {
     const char* what;
     void (*apply)();
@@ -105,6 +113,28 @@ TEST_F(ConvertAtScale, FollowsTheTableWhateverItHolds) {
     ExpectAsRules(ProgramLikeCodes(70000, 12), change.what);
   }
 }
+
+// Each path this processor can run is offered, so that the tests above run it here.
+TEST(ConvertPaths, AreThoseTheProcessorRuns) {
+  std::vector<ConvertPath> expected = {ConvertPath::Table};
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(MORVANE_CONVERT_PORTABLE)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("popcnt")) {
+    expected.push_back(ConvertPath::Sse41);
+  }
+  if (__builtin_cpu_supports("avx2")) expected.push_back(ConvertPath::Avx2);
+#endif
+  EXPECT_EQ(Apis::ConvertPathsHere(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPathHere, ConvertAtScale,
+                         ::testing::ValuesIn(Apis::ConvertPathsHere()),
+                         [](const ::testing::TestParamInfo<ConvertPath>& path) {
+                           // Test names take letters and digits only.
+                           std::string name(Apis::NameOf(path.param));
+                           std::erase(name, '.');
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace cli_test

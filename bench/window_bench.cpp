@@ -180,7 +180,7 @@ BENCHMARK(BM_PutProgramAndConvert)
     ->Unit(benchmark::kMillisecond);
 
 // A program in one line, megabytes without a line break, in the source pane: the time from
-// a PageDown to the pane's next paint, once the text is in.
+// a PageDown to the pane's next paint, once the text is in, from the middle of the line.
 void BM_PageDownInOneLongLine(benchmark::State& state) {
   const auto size = static_cast<std::size_t>(state.range(0));
   frmConvert& form = Window();
@@ -189,7 +189,13 @@ void BM_PageDownInOneLongLine(benchmark::State& state) {
   line.remove(QChar(13)).remove(QChar(10));
   pane.SetText(line);
   pane.setFocus();
-  pane.moveCursor(QTextCursor::Start);
+  // Halfway: finding the caret's place costs more the further into the line it is.
+  const auto middle = [&pane, &line] {
+    QTextCursor cursor = pane.textCursor();
+    cursor.setPosition(static_cast<int>(line.size() / 2));
+    pane.setTextCursor(cursor);
+  };
+  middle();
   const PaintCounter painted(*pane.viewport());
   if (!WaitForPaints({{&painted, painted.Count()}})) return state.SkipWithError("no paint");
   for (auto _ : state) {
@@ -198,7 +204,7 @@ void BM_PageDownInOneLongLine(benchmark::State& state) {
     QTest::keyClick(&pane, Qt::Key_PageDown);
     if (!WaitForPaints({{&painted, before}})) return state.SkipWithError("no paint");
     state.SetIterationTime(SecondsSince(start));
-    if (pane.textCursor().atEnd()) pane.moveCursor(QTextCursor::Start);
+    if (pane.textCursor().atEnd()) middle();
   }
   pane.SetText(QString());
 }

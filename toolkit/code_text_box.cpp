@@ -42,7 +42,7 @@ CodeTextBox::CodeTextBox(QWidget* parent) : WithEvents<QPlainTextEdit>(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setAcceptDrops(false);
-  // Told before the change is laid out; typing and pasting can make a line long, too.
+  // Every change, SetText as well as typing and pasting, may bring a long line.
   connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
     if (KeepLayoutsOfLongLines(from, from + added) && !WrapsLines()) {
       setLineWrapMode(WidgetWidth);

@@ -3,6 +3,7 @@
 #include "chrome/drag.h"
 #include "chrome/fade.h"
 #include "chrome/palette.h"
+#include "toolkit/keys.h"
 #include "toolkit/twips.h"
 
 namespace {
@@ -45,7 +46,10 @@ void frmInfo::LayOut() {
   Apis::SetUpTitleLabel(LblMove, QStringLiteral("About Morvane"));
 
   Place(ImgClose, 5160, 15, 255, 255);
-  ImgClose.setToolTip(QStringLiteral("Fenster schliessen"));
+  // Escape closes a dialog on every desktop.
+  toolkit::GiveKeys(ImgClose, QStringLiteral("Fenster schliessen"),
+                    {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W),
+                     QKeySequence(Qt::ALT | Qt::Key_F4)});
 
   Place(Label1, 240, 360, 4935, 495);
   Label1.SetCaption(QStringLiteral("Morvane"));

@@ -1,5 +1,5 @@
 # The program as a desktop application: the executable, and where the desktop expects
-# them, its menu entry and its icon.
+# them, its menu entry, its icon and its description for software centres.
 include(GNUInstallDirs)
 
 set(morvane_icons ${PROJECT_SOURCE_DIR}/resources/icons)
@@ -16,9 +16,12 @@ install(TARGETS morvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(UNIX AND NOT APPLE)
   # The freedesktop.org menu entry, and the icon in the hicolor theme that every icon
   # theme falls back to.
-  install(FILES ${PROJECT_SOURCE_DIR}/resources/morvane.desktop
+  install(FILES ${PROJECT_SOURCE_DIR}/resources/${MORVANE_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  foreach(size 16 32 48 64 128)
+  # What software centres show; its id is the menu entry's name.
+  install(FILES ${PROJECT_SOURCE_DIR}/resources/${MORVANE_APP_ID}.metainfo.xml
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+  foreach(size 16 32 48 64 128 256)
     install(FILES ${morvane_icons}/morvane_${size}.png
       DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
       RENAME morvane.png)

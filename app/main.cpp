@@ -1,8 +1,91 @@
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <optional>
 
 #include "main_window/frm_convert.h"
 
+namespace {
+
+constexpr int kUsageError = 2;
+
+// The program's own options: the window takes nothing but --help and --version. Qt's own
+// options (-platform, -style ...) are taken by QApplication.
+struct CommandLine {
+  QCommandLineParser parser;
+  QCommandLineOption help;
+  QCommandLineOption version;
+
+  CommandLine()
+      : help({QStringLiteral("h"), QStringLiteral("help")},
+             QStringLiteral("Displays this help and exits.")),
+        version({QStringLiteral("v"), QStringLiteral("version")},
+                QStringLiteral("Displays the version and exits.")) {
+    parser.setApplicationDescription(QStringLiteral(
+        "Converts the text of Casio calculator programs between the .cat and the .fxi\n"
+        "encoding in a window. The left pane starts with the clipboard's text; paste or\n"
+        "drop a program there, pick the direction and click \"Convert!\". For files and\n"
+        "scripts use morvane-convert. See morvane(1)."));
+    parser.addOption(help);
+    parser.addOption(version);
+    // "-reverse" is Qt's option, not -r -e -v ...
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  }
+};
+
+void Print(FILE* stream, const QString& text) {
+  std::fputs(text.toLocal8Bit().constData(), stream);
+  std::fflush(stream);
+}
+
+void SetApplicationNames() {
+  QCoreApplication::setApplicationName(QStringLiteral("Morvane"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
+}
+
+// --help and --version answer without a display, so they are looked for before the
+// window's application (which needs one) exists. They win over anything else on the line.
+std::optional<int> AnswerHelpOrVersion(int& argc, char* argv[]) {
+  const QCoreApplication plain(argc, argv);
+  SetApplicationNames();
+  CommandLine commandLine;
+  commandLine.parser.parse(QCoreApplication::arguments());
+  if (commandLine.parser.isSet(commandLine.help)) {
+    Print(stdout, commandLine.parser.helpText());
+    return 0;
+  }
+  if (commandLine.parser.isSet(commandLine.version)) {
+    Print(stdout, QStringLiteral("morvane %1\n").arg(QCoreApplication::applicationVersion()));
+    return 0;
+  }
+  return std::nullopt;
+}
+
+// What is left once QApplication has taken Qt's own options must be nothing.
+std::optional<int> RefuseOtherArguments() {
+  CommandLine commandLine;
+  commandLine.parser.parse(QCoreApplication::arguments());
+  const QStringList unknown = commandLine.parser.unknownOptionNames();
+  const QStringList operands = commandLine.parser.positionalArguments();
+  QString problem;
+  if (!unknown.isEmpty()) {
+    problem = QStringLiteral("unknown option '%1'").arg(unknown.constFirst());
+  } else if (!operands.isEmpty()) {
+    problem = QStringLiteral("takes no arguments, not even '%1'").arg(operands.constFirst());
+  } else {
+    return std::nullopt;
+  }
+  Print(stderr, QStringLiteral("morvane: %1 (try --help)\n").arg(problem));
+  return kUsageError;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  if (const auto answered = AnswerHelpOrVersion(argc, argv)) return *answered;
   // A Wayland client can neither place its own window nor keep it on top; where the
   // session offers X11 as well and the user chose no platform, use X11.
   if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && qEnvironmentVariableIsSet("DISPLAY") &&
@@ -10,9 +93,10 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "xcb");
   }
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Morvane"));
+  SetApplicationNames();
+  if (const auto refused = RefuseOtherArguments()) return *refused;
   // Lets docks and task bars match the window to its menu entry.
-  QGuiApplication::setDesktopFileName(QStringLiteral("morvane"));
+  QGuiApplication::setDesktopFileName(QStringLiteral(MORVANE_APP_ID));
   frmConvert form;
   form.Show();
   return QApplication::exec();

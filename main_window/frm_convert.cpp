@@ -5,6 +5,7 @@
 #include "chrome/state.h"
 #include "main_window/convert_program.h"
 #include "toolkit/code_text.h"
+#include "toolkit/keys.h"
 #include "toolkit/twips.h"
 
 namespace {
@@ -49,11 +50,14 @@ void frmConvert::LayOut() {
   Apis::SetUpTitleLabel(LblMove, QStringLiteral("Morvane - by Tessaly, Duskmoor"));
 
   Place(ImgOnTop, 15, 15, 255, 255);
-  ImgOnTop.setToolTip(QStringLiteral("always on top"));
+  toolkit::GiveKeys(ImgOnTop, QStringLiteral("always on top"), {QKeySequence(Qt::CTRL | Qt::Key_T)});
   Place(ImgWindowSize, 7080, 15, 255, 255);
-  ImgWindowSize.setToolTip(QStringLiteral("small size"));
+  // F11 changes a window's size on most desktops.
+  toolkit::GiveKeys(ImgWindowSize, QStringLiteral("small size"), {QKeySequence(Qt::Key_F11)});
   Place(ImgClose, 7320, 15, 255, 255);
-  ImgClose.setToolTip(QStringLiteral("close"));
+  // Alt+F4 for where no window manager takes it first.
+  toolkit::GiveKeys(ImgClose, QStringLiteral("close"),
+                    {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::ALT | Qt::Key_F4)});
 
   Place(LblProg1, 120, 360, 1695, 255);
   LblProg1.SetCaption(QStringLiteral("Original Program:"));
@@ -77,6 +81,11 @@ void frmConvert::LayOut() {
 
   Place(LblStatus, 15, 7320, 7545, 255);
   LblStatus.SetBackColor(kStatusLine);
+
+  // The captions name the controls beneath them for tools that read the screen.
+  LblProg1.setBuddy(&txtProg1);
+  LblProg2.setBuddy(&txtProg2);
+  Label3.setBuddy(&CmbTo);
 
   setTabOrder(&txtProg1, &txtProg2);
   setTabOrder(&txtProg2, &CmbTo);

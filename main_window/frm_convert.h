@@ -7,6 +7,7 @@
 #include "toolkit/code_text_box.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
+#include "toolkit/status_line.h"
 
 class frmConvert : public toolkit::Form {
  public:
@@ -28,7 +29,7 @@ class frmConvert : public toolkit::Form {
   toolkit::DropDownList CmbTo;
   toolkit::CommandButton CmdConvert;
   toolkit::CommandButton CmdAbout;
-  toolkit::Label LblStatus;
+  toolkit::StatusLine LblStatus;
   toolkit::ImageList ImgList;
 
   // What the status line says while the start-up text is read from the clipboard.

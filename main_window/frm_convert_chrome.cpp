@@ -17,6 +17,7 @@ constexpr toolkit::ColorValue kBlack = 0;
 
 void frmConvert::WireChromeHandlers() {
   ImgOnTop.OnClick([this] { ImgOnTop_Click(); });
+  ImgOnTop.SetToggle([] { return Apis::OnTop; });
   ImgWindowSize.OnClick([this] { ImgWindowSize_Click(); });
   LblMove.OnMouseDown(toolkit::Call(this, &frmConvert::LblMove_MouseDown));
   LblMove.OnMouseMove(toolkit::Call(this, &frmConvert::LblMove_MouseMove));

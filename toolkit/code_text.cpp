@@ -8,6 +8,11 @@ namespace {
 constexpr char16_t kParagraphSeparator = 0x2029;
 constexpr char16_t kLoneReturnStandIn = 0x240D;
 constexpr char16_t kLoneLineFeedStandIn = 0x240A;
+// Qt's text documents keep these for themselves.
+constexpr char16_t kBeginningOfFrame = 0xFDD0;
+constexpr char16_t kEndOfFrame = 0xFDD1;
+constexpr char16_t kReversedPilcrow = 0x204B;
+constexpr char16_t kReplacementCharacter = 0xFFFD;
 constexpr char16_t kReturn = 13;
 constexpr char16_t kLineFeed = 10;
 
@@ -61,47 +66,66 @@ QString ForeignTextFromCodes(QStringView codes) {
   return text;
 }
 
-QString DisplayFromCodes(QStringView codes) {
-  QString display(codes.size(), Qt::Uninitialized);
-  QChar* out = display.data();
-  for (qsizetype i = 0; i < codes.size(); ++i) {
-    const char16_t u = codes[i].unicode();
-    if (u == kReturn && i + 1 < codes.size() && codes[i + 1] == QChar(kLineFeed)) {
-      *out++ = QChar(kParagraphSeparator);
-      ++i;
-    } else if (u == kReturn) {
-      *out++ = QChar(kLoneReturnStandIn);
-    } else if (u == kLineFeed) {
-      *out++ = QChar(kLoneLineFeedStandIn);
-    } else {
-      *out++ = codes[i];
-    }
+std::optional<QChar> StandInFor(QChar c) {
+  switch (c.unicode()) {
+    case kReturn:
+      return QChar(kLoneReturnStandIn);
+    case kLineFeed:
+      return QChar(kLoneLineFeedStandIn);
+    case kParagraphSeparator:
+      return QChar(kReversedPilcrow);
+    case kBeginningOfFrame:
+    case kEndOfFrame:
+      return QChar(kReplacementCharacter);
+    default:
+      return std::nullopt;
   }
-  display.truncate(out - display.constData());
-  return display;
 }
 
-QString CodesFromDisplay(QStringView display) {
-  // Each block separator becomes two codes.
-  const auto separators = display.count(QChar(kParagraphSeparator));
-  QString codes(display.size() + separators, Qt::Uninitialized);
-  QChar* out = codes.data();
-  for (const QChar c : display) {
-    switch (c.unicode()) {
-      case kParagraphSeparator:
-        *out++ = QChar(kReturn);
-        *out++ = QChar(kLineFeed);
-        break;
-      case kLoneReturnStandIn:
-        *out++ = QChar(kReturn);
-        break;
-      case kLoneLineFeedStandIn:
-        *out++ = QChar(kLineFeed);
-        break;
-      default:
-        *out++ = c;
+ShownText ShownFromCodes(QStringView codes) {
+  ShownText shown;
+  shown.text.resize(codes.size());
+  QChar* const begin = shown.text.data();
+  QChar* out = begin;
+  for (qsizetype i = 0; i < codes.size(); ++i) {
+    const QChar c = codes[i];
+    if (c == QChar(kReturn) && i + 1 < codes.size() && codes[i + 1] == QChar(kLineFeed)) {
+      *out++ = QChar(kParagraphSeparator);
+      ++i;
+    } else if (const auto standIn = StandInFor(c)) {
+      shown.standIns.push_back({out - begin, c.unicode()});
+      *out++ = *standIn;
+    } else {
+      *out++ = c;
     }
   }
+  shown.text.truncate(out - begin);
+  return shown;
+}
+
+QChar CodeOfShownChar(QChar shown, std::optional<char16_t> standsFor) {
+  if (standsFor && StandInFor(QChar(*standsFor)) == shown) return QChar(*standsFor);
+  return shown;
+}
+
+QString CodesFromShown(const ShownText& shown) {
+  // Each block separator becomes two codes.
+  const QString& text = shown.text;
+  QString codes(text.size() + text.count(QChar(kParagraphSeparator)), Qt::Uninitialized);
+  QChar* out = codes.data();
+  auto standIn = shown.standIns.begin();
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    std::optional<char16_t> record;
+    if (standIn != shown.standIns.end() && standIn->position == i) record = (standIn++)->standsFor;
+    if (c == QChar(kParagraphSeparator)) {
+      *out++ = QChar(kReturn);
+      *out++ = QChar(kLineFeed);
+    } else {
+      *out++ = CodeOfShownChar(c, record);
+    }
+  }
+  codes.truncate(out - codes.constData());
   return codes;
 }
 

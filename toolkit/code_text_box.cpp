@@ -1,16 +1,20 @@
 #include "toolkit/code_text_box.h"
 
+#include <QClipboard>
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <algorithm>
 
 #include "toolkit/clipboard.h"
-#include "toolkit/code_text.h"
 
 namespace toolkit {
 namespace {
@@ -22,7 +26,7 @@ namespace {
 // the caret (some 70 ms per MiB).
 constexpr qsizetype kLongestUnwrappedLine = 10000;
 
-// `display` as DisplayFromCodes() gives it, lines separated by paragraph separators.
+// Shown text as ShownFromCodes() gives it, lines separated by block separators.
 bool HasLongLine(QStringView display) {
   qsizetype start = 0;
   while (start < display.size()) {
@@ -34,6 +38,41 @@ bool HasLongLine(QStringView display) {
   return false;
 }
 
+// The side record of the stand-ins: a stand-in character carries, in its format, the
+// character it stands for.
+constexpr int kStandsFor = QTextFormat::UserProperty + 1;
+
+QTextCharFormat StandInFormat(char16_t standsFor) {
+  QTextCharFormat format;
+  format.setProperty(kStandsFor, static_cast<int>(standsFor));
+  return format;
+}
+
+std::optional<char16_t> StandsFor(const QTextCharFormat& format) {
+  if (!format.hasProperty(kStandsFor)) return std::nullopt;
+  return static_cast<char16_t>(format.intProperty(kStandsFor));
+}
+
+// Puts shown text in at the cursor, each stand-in with its record and the rest without.
+void InsertShown(QTextCursor& cursor, const ShownText& shown) {
+  cursor.beginEditBlock();
+  cursor.removeSelectedText();
+  // Typed or pasted text takes the format of the character before it, so a record there
+  // must not pass on.
+  QTextCharFormat plain = cursor.charFormat();
+  plain.clearProperty(kStandsFor);
+  qsizetype from = 0;
+  for (const StandIn& standIn : shown.standIns) {
+    if (standIn.position > from) cursor.insertText(shown.text.mid(from, standIn.position - from), plain);
+    QTextCharFormat marked = plain;
+    marked.merge(StandInFormat(standIn.standsFor));
+    cursor.insertText(QString(shown.text.at(standIn.position)), marked);
+    from = standIn.position + 1;
+  }
+  if (from < shown.text.size()) cursor.insertText(shown.text.mid(from), plain);
+  cursor.endEditBlock();
+}
+
 }  // namespace
 
 CodeTextBox::CodeTextBox(QWidget* parent) : WithEvents<QPlainTextEdit>(parent) {
@@ -42,6 +81,8 @@ CodeTextBox::CodeTextBox(QWidget* parent) : WithEvents<QPlainTextEdit>(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setAcceptDrops(false);
+  // A code 9 comes only by paste or drop.
+  setTabChangesFocus(true);
   // Every change, SetText as well as typing and pasting, may bring a long line.
   connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
     if (KeepLayoutsOfLongLines(from, from + added) && !WrapsLines()) {
@@ -65,13 +106,65 @@ bool CodeTextBox::KeepLayoutsOfLongLines(int from, int to) {
   return found;
 }
 
-QString CodeTextBox::Text() const { return CodesFromDisplay(document()->toRawText()); }
+QString CodeTextBox::Text() const {
+  const QTextDocument& doc = *document();
+  return CodesFromShown({doc.toRawText(), StandInsBetween(0, doc.characterCount())});
+}
+
+QString CodeTextBox::CodesBetween(int from, int to) const {
+  QTextCursor range(document());
+  range.setPosition(from);
+  range.setPosition(to, QTextCursor::KeepAnchor);
+  return CodesFromShown({range.selectedText(), StandInsBetween(from, to)});
+}
+
+std::vector<StandIn> CodeTextBox::StandInsBetween(int from, int to) const {
+  std::vector<StandIn> standIns;
+  for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() < to;
+       block = block.next()) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      const auto standsFor = StandsFor(fragment.charFormat());
+      if (!standsFor) continue;
+      const int end = std::min(to, fragment.position() + fragment.length());
+      for (int p = std::max(from, fragment.position()); p < end; ++p) {
+        standIns.push_back({p - from, *standsFor});
+      }
+    }
+  }
+  return standIns;
+}
 
 void CodeTextBox::SetText(const QString& codes) {
-  const QString display = DisplayFromCodes(codes);
+  const ShownText shown = ShownFromCodes(codes);
   // Chosen before the text goes in, so that a long line is never laid out unwrapped.
-  setLineWrapMode(HasLongLine(display) ? WidgetWidth : NoWrap);
-  setPlainText(display);
+  setLineWrapMode(HasLongLine(shown.text) ? WidgetWidth : NoWrap);
+  setPlainText(shown.text);
+  RecordStandIns(shown.standIns);
+}
+
+void CodeTextBox::RecordStandIns(const std::vector<StandIn>& standIns) {
+  if (standIns.empty()) return;
+  // The record belongs to the text just set; it is no edit to undo.
+  QTextDocument& doc = *document();
+  doc.setUndoRedoEnabled(false);
+  QTextCursor cursor(&doc);
+  // One edit block: the text is laid out once, not after each change.
+  cursor.beginEditBlock();
+  for (auto run = standIns.begin(); run != standIns.end();) {
+    // Neighbours that stand for the same character take one format change.
+    auto next = run + 1;
+    while (next != standIns.end() && next->position == (next - 1)->position + 1 &&
+           next->standsFor == run->standsFor) {
+      ++next;
+    }
+    cursor.setPosition(static_cast<int>(run->position));
+    cursor.setPosition(static_cast<int>((next - 1)->position + 1), QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(StandInFormat(run->standsFor));
+    run = next;
+  }
+  cursor.endEditBlock();
+  doc.setUndoRedoEnabled(true);
 }
 
 int CodeTextBox::SelStart() const {
@@ -90,8 +183,11 @@ char32_t CodeTextBox::CharAfterCaret() const {
     const QChar low = doc.characterAt(position + 1);
     if (low.isLowSurrogate()) return QChar::surrogateToUcs4(c, low);
   }
-  // A line break, or a stand-in, reads as the code it stands for.
-  return CodesFromDisplay(QStringView(&c, 1)).at(0).unicode();
+  if (c == QChar::ParagraphSeparator) return 13;  // a line break
+  // A stand-in reads as what it stands for; the cursor after it gives its format.
+  QTextCursor after(document());
+  after.setPosition(position + 1);
+  return CodeOfShownChar(c, StandsFor(after.charFormat())).unicode();
 }
 
 void CodeTextBox::SetFontName(const QString& family) {
@@ -110,7 +206,9 @@ bool CodeTextBox::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 void CodeTextBox::InsertCodes(const QString& codes) {
-  textCursor().insertText(DisplayFromCodes(codes));
+  QTextCursor cursor = textCursor();
+  InsertShown(cursor, ShownFromCodes(codes));
+  setTextCursor(cursor);
   ensureCursorVisible();
 }
 
@@ -120,16 +218,23 @@ void CodeTextBox::insertFromMimeData(const QMimeData* source) {
 
 QMimeData* CodeTextBox::createMimeDataFromSelection() const {
   auto mime = std::make_unique<QMimeData>();
-  mime->setText(ForeignTextFromCodes(CodesFromDisplay(textCursor().selectedText())));
+  const QTextCursor selection = textCursor();
+  mime->setText(ForeignTextFromCodes(CodesBetween(selection.selectionStart(), selection.selectionEnd())));
   return mime.release();  // Qt takes ownership
 }
 
 void CodeTextBox::keyPressEvent(QKeyEvent* event) {
-  // A typed character gets its code as pasted text does (a typed euro sign is 128).
+  // Tab with Ctrl or Alt reaches the box too; no key puts in a code 9.
+  if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+    event->ignore();
+    return;
+  }
+  // A typed character gets its code as pasted text does (a typed euro sign is 128), and
+  // never the record of a stand-in next to it.
   const QString typed = event->text();
   const bool printable = !typed.isEmpty() && typed.at(0).isPrint() &&
                          !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-  if (printable && CodesFromForeignText(typed) != typed && !isReadOnly()) {
+  if (printable && !isReadOnly()) {
     InsertCodes(CodesFromForeignText(typed));
     event->accept();
     return;
@@ -149,7 +254,68 @@ void CodeTextBox::contextMenuEvent(QContextMenuEvent* event) {
   WithEvents<QPlainTextEdit>::contextMenuEvent(event);
 }
 
+bool CodeTextBox::OnSelection(QPoint inViewport) const {
+  const QTextCursor selection = textCursor();
+  const int at = cursorForPosition(inViewport).position();
+  return selection.hasSelection() && at >= selection.selectionStart() &&
+         at <= selection.selectionEnd();
+}
+
+void CodeTextBox::mousePressEvent(QMouseEvent* event) {
+  dragFrom_.reset();
+  const QPoint at = event->position().toPoint();
+  if (event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier && OnSelection(at)) {
+    dragFrom_ = at;
+  }
+  WithEvents<QPlainTextEdit>::mousePressEvent(event);
+}
+
+// The selection is dragged by the box itself rather than by Qt's text control, which
+// offers a move to every program and deletes what another program took.
+void CodeTextBox::mouseMoveEvent(QMouseEvent* event) {
+  if (dragFrom_ && (event->buttons() & Qt::LeftButton) &&
+      (event->position().toPoint() - *dragFrom_).manhattanLength() >=
+          QApplication::startDragDistance()) {
+    dragFrom_.reset();
+    event->accept();
+    DragSelectionOut();
+    return;
+  }
+  WithEvents<QPlainTextEdit>::mouseMoveEvent(event);
+}
+
+void CodeTextBox::DragSelectionOut() {
+  auto* drag = new QDrag(this);  // Qt deletes it once the drag has ended
+  drag->setMimeData(createMimeDataFromSelection());
+  // Only a copy: what another program takes stays here. A drop back into this box moves
+  // the selection there (dropEvent).
+  drag->exec(Qt::CopyAction, Qt::CopyAction);
+}
+
+void CodeTextBox::MoveSelectionTo(QPoint inViewport) {
+  QTextCursor selection = textCursor();
+  const int at = cursorForPosition(inViewport).position();
+  const int start = selection.selectionStart();
+  const int end = selection.selectionEnd();
+  if (isReadOnly() || !selection.hasSelection() || (at >= start && at <= end)) return;
+  // As a fragment, the moved text keeps its record of stand-ins.
+  const QTextDocumentFragment moved = selection.selection();
+  QTextCursor target(document());
+  target.setPosition(at);
+  target.beginEditBlock();
+  target.insertFragment(moved);
+  selection.removeSelectedText();
+  target.endEditBlock();
+  const int length = end - start;
+  const int newStart = at > end ? at - length : at;
+  QTextCursor placed(document());
+  placed.setPosition(newStart);
+  placed.setPosition(newStart + length, QTextCursor::KeepAnchor);
+  setTextCursor(placed);
+}
+
 void CodeTextBox::mouseReleaseEvent(QMouseEvent* event) {
+  dragFrom_.reset();
   WithEvents<QPlainTextEdit>::mouseReleaseEvent(event);
   if (event->button() != Qt::RightButton || !pendingMenu_) return;
   const MenuRequest request = *std::exchange(pendingMenu_, std::nullopt);
@@ -161,15 +327,22 @@ void CodeTextBox::mouseReleaseEvent(QMouseEvent* event) {
 // Text composed through an input method (dead keys, compose, ibus) is typed text too.
 void CodeTextBox::inputMethodEvent(QInputMethodEvent* event) {
   const QString committed = event->commitString();
-  const QString codes = CodesFromForeignText(committed);
-  if (codes == committed || isReadOnly()) {
+  if (committed.isEmpty() || isReadOnly()) {
     WithEvents<QPlainTextEdit>::inputMethodEvent(event);
     return;
   }
-  QInputMethodEvent translated(event->preeditString(), event->attributes());
-  translated.setCommitString(DisplayFromCodes(codes), event->replacementStart(),
-                             event->replacementLength());
-  WithEvents<QPlainTextEdit>::inputMethodEvent(&translated);
+  const QString codes = CodesFromForeignText(committed);
+  if (event->replacementLength() != 0) {
+    // Replacing text round the caret: the widget knows where.
+    QInputMethodEvent translated(event->preeditString(), event->attributes());
+    translated.setCommitString(ShownFromCodes(codes).text, event->replacementStart(),
+                               event->replacementLength());
+    WithEvents<QPlainTextEdit>::inputMethodEvent(&translated);
+  } else {
+    InsertCodes(codes);
+    QInputMethodEvent rest(event->preeditString(), event->attributes());
+    WithEvents<QPlainTextEdit>::inputMethodEvent(&rest);
+  }
   event->accept();
 }
 
@@ -197,7 +370,11 @@ void CodeTextBox::dragMoveEvent(QDragMoveEvent* event) {
 
 void CodeTextBox::dropEvent(QDropEvent* event) {
   if (IsOwnDrag(*event)) {
-    WithEvents<QPlainTextEdit>::dropEvent(event);
+    MoveSelectionTo(event->position().toPoint());
+    event->acceptProposedAction();
+    // Takes away the drop caret that the drag showed.
+    QDragLeaveEvent leave;
+    WithEvents<QPlainTextEdit>::dragLeaveEvent(&leave);
     return;
   }
   event->acceptProposedAction();

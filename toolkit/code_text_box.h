@@ -1,12 +1,14 @@
 #pragma once
 // A multi-line text box whose text is a sequence of 8-bit codes (see code_text.h), with
-// both scroll bars and the usual editing keys, cut, copy and paste.
+// both scroll bars and the usual editing keys, cut, copy and paste. Tab and Shift+Tab move
+// the focus on, as in a dialog; text dragged out of the box is copied, never moved away.
 
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <functional>
 #include <optional>
 
+#include "toolkit/code_text.h"
 #include "toolkit/events.h"
 
 namespace toolkit {
@@ -41,6 +43,8 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
@@ -52,6 +56,14 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   // says whether there was one.
   bool KeepLayoutsOfLongLines(int from, int to);
   void InsertCodes(const QString& codes);
+  // The codes of the document's positions from `from` up to `to`.
+  QString CodesBetween(int from, int to) const;
+  // Which characters between `from` and `to` are stand-ins, with positions from `from`.
+  std::vector<StandIn> StandInsBetween(int from, int to) const;
+  void RecordStandIns(const std::vector<StandIn>& standIns);
+  bool OnSelection(QPoint inViewport) const;
+  void DragSelectionOut();
+  void MoveSelectionTo(QPoint inViewport);
 
   std::function<void(const QMimeData&)> oleDragDrop_;
   // Where the right button asked for the edit menu; it opens on the release.
@@ -60,6 +72,8 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
     QPoint onScreen;
   };
   std::optional<MenuRequest> pendingMenu_;
+  // Where the left button went down on the selection, which a move may drag out.
+  std::optional<QPoint> dragFrom_;
 };
 
 // The clipboard's plain text as codes; empty when it holds no text.

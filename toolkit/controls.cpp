@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPalette>
 
+#include "toolkit/accessible_controls.h"
+
 namespace toolkit {
 
 QFont DefaultFont() {
@@ -43,15 +45,14 @@ void Label::SetBackColor(ColorValue color) {
 
 Image::Image(QWidget* parent) : WithEvents<QLabel>(parent) {
   setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  InstallAccessibleControls();
 }
 
 void Image::SetPicture(const QPixmap& picture) { setPixmap(picture); }
 
 void Image::mouseReleaseEvent(QMouseEvent* event) {
   WithEvents<QLabel>::mouseReleaseEvent(event);
-  if (click_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-    click_();
-  }
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) Click();
 }
 
 PictureBox::PictureBox(QWidget* parent, ColorValue backColor)

@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QString>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "toolkit/colors.h"
@@ -31,18 +33,26 @@ class Label : public WithEvents<QLabel> {
   void SetBackColor(ColorValue color);
 };
 
-// Shows one picture; clicked with the left button.
+// Shows one picture; clicked with the left button, by its keys (keys.h) and through the
+// accessibility interface, which presents it as a button.
 class Image : public WithEvents<QLabel> {
  public:
   explicit Image(QWidget* parent);
   void SetPicture(const QPixmap& picture);
   void OnClick(Handler handler) { click_ = std::move(handler); }
 
+  // What a click with the left button does.
+  void Click();
+  // Makes the image a toggle whose state `isOn` tells; its picture shows the state.
+  void SetToggle(std::function<bool()> isOn) { isOn_ = std::move(isOn); }
+  std::optional<bool> IsOn() const;
+
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   Handler click_;
+  std::function<bool()> isOn_;
 };
 
 class PictureBox : public WithEvents<QWidget> {
@@ -66,10 +76,15 @@ class Frame : public WithEvents<QFrame> {
   Frame(QWidget* parent, ColorValue backColor);
 };
 
+// Pressed by a click, Space, Return or keypad Enter; a plain frame shows the focus.
 class CommandButton : public WithEvents<QPushButton> {
  public:
   CommandButton(QWidget* parent, const QString& caption);
   void OnClick(Handler handler);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // A drop-down list of fixed entries.

@@ -1,6 +1,8 @@
 // The About window: its layout, how it opens and closes, its frame, and moving it.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QClipboard>
 #include <QPointer>
@@ -75,7 +77,7 @@ TEST(AboutWindowLayout, HasItsControlsWhereTheyBelongWithTheirCaptions) {
   for (const Captioned& c : captions) EXPECT_EQ(c.label.Caption(), QString::fromUtf8(c.caption));
   EXPECT_EQ(info.CmdOK.text(), QStringLiteral("OK"));
   EXPECT_TRUE(info.CmdOK.isDefault());
-  EXPECT_EQ(info.ImgClose.toolTip(), QStringLiteral("Fenster schliessen"));
+  EXPECT_EQ(info.ImgClose.toolTip(), QStringLiteral("Fenster schliessen (Esc)"));
   EXPECT_TRUE(info.ImgClose.pixmap().toImage() == info.ImgList.ListImage(5).toImage());
   EXPECT_TRUE(info.LblMove.font().bold());
   EXPECT_TRUE(info.Label1.font().bold());
@@ -170,6 +172,15 @@ class AboutFromMainWindowTest : public WindowTest {
 
 };
 
+// A key pressed where the focus is, once the window is active (window keys need that).
+void PressInActiveWindow(QWidget& window, Qt::Key key,
+                         Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QWidget* focused = QApplication::focusWidget();
+  QTest::keyClick(focused != nullptr ? focused : &window, key, modifiers);
+}
+
 struct ClosingCase {
   const char* how;
   std::function<void(frmInfo&)> close;
@@ -187,6 +198,18 @@ TEST_F(AboutFromMainWindowTest, OKEnterAndTheCloseImageEachCloseIt) {
       {"Enter on the keypad",
        [](frmInfo& info) { QTest::keyClick(&info, Qt::Key_Enter, Qt::KeypadModifier); }},
       {"close image", [](frmInfo& info) { QTest::mouseClick(&info.ImgClose, Qt::LeftButton); }},
+      // The close image's keys and its action for tools that read the screen.
+      {"Escape", [](frmInfo& info) { PressInActiveWindow(info, Qt::Key_Escape); }},
+      {"Ctrl+W", [](frmInfo& info) { PressInActiveWindow(info, Qt::Key_W, Qt::ControlModifier); }},
+      {"the close image's action",
+       [](frmInfo& info) {
+         QAccessibleInterface* cross = QAccessible::queryAccessibleInterface(&info.ImgClose);
+         ASSERT_NE(cross, nullptr);
+         EXPECT_EQ(cross->role(), QAccessible::Button);
+         EXPECT_EQ(cross->text(QAccessible::Name), QStringLiteral("Fenster schliessen"));
+         cross->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+         QCoreApplication::sendPostedEvents();
+       }},
   };
   for (const ClosingCase& c : cases) {
     SCOPED_TRACE(c.how);

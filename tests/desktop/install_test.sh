@@ -18,7 +18,7 @@ rm -rf "$prefix"
 "${CMAKE:-cmake}" --install "$build_dir" --prefix "$prefix" || fail "cmake --install failed"
 
 program=$MORVANE
-entry=$prefix/share/applications/morvane.desktop
+entry=$prefix/share/applications/org.example.Morvane.desktop
 [ -x "$program" ] || fail "no program at $program"
 [ -f "$entry" ] || fail "no menu entry at $entry"
 
@@ -42,7 +42,7 @@ exec_line=$(entry_value Exec)
 icon=$(entry_value Icon)
 [ "$icon" = morvane ] || fail "the entry's icon is '$icon', not morvane"
 
-for size in 16 32 48 64 128; do
+for size in 16 32 48 64 128 256; do
   file=$prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png
   [ -f "$file" ] || fail "no ${size}x${size} icon at $file"
   actual=$(identify -format '%m %w %h' "$file") || fail "unreadable icon $file"

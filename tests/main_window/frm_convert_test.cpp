@@ -205,6 +205,40 @@ TEST_F(WindowTest, ClickingTheCloseImageClosesTheWindow) {
   EXPECT_FALSE(form->isVisible());
 }
 
+// Characters from elsewhere that look like the panes' stand-ins for a lone 13 and a lone
+// 10, or that a text widget takes for its own separators.
+TEST_F(WindowTest, LookalikesOfTheStandInsPassThroughPasteConversionAndCopy) {
+  const QString lookalikes = QString::fromUtf8("\u240D\u240A\u2029\uFDD0\uFDD1");
+  const QString before = Codes({'A', 183});
+  const QString after = Codes({13, '^', 13, 10, 'B'});
+  const QString source = before + lookalikes + after;
+  for (const int direction : {0, 1}) {
+    SCOPED_TRACE(direction);
+    const auto d = static_cast<Apis::ConversionDirection>(direction);
+    // At start-up from the clipboard, and pasted.
+    Start(toolkit::ForeignTextFromCodes(source));
+    EXPECT_EQ(form->txtProg(1).Text(), source);
+    form->txtProg(1).SetText(QString());
+    form->txtProg(1).setFocus();
+    QTest::keyClick(&form->txtProg(1), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(form->txtProg(1).Text(), source);
+
+    ChooseDirection(direction);
+    ClickConvert();
+    const QString converted =
+        ExpectedConversion(before, d) + lookalikes + ExpectedConversion(after, d);
+    EXPECT_EQ(form->txtProg(2).Text(), converted);
+
+    form->txtProg(2).setFocus();
+    form->txtProg(2).selectAll();
+    QTest::keyClick(&form->txtProg(2), Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_EQ(copied, toolkit::ForeignTextFromCodes(ExpectedConversion(before, d)) + lookalikes +
+                          toolkit::ForeignTextFromCodes(ExpectedConversion(after, d)));
+    EXPECT_TRUE(copied.contains(lookalikes));
+  }
+}
+
 TEST_F(WindowTest, LayoutInTwips) {
   Start();
   struct Expected {
@@ -237,9 +271,9 @@ TEST_F(WindowTest, LayoutInTwips) {
   }
   EXPECT_EQ(form->LblMove.Caption(), QStringLiteral("Morvane - by Tessaly, Duskmoor"));
   EXPECT_EQ(form->CmdConvert.text(), QStringLiteral("Convert!"));
-  EXPECT_EQ(form->ImgOnTop.toolTip(), QStringLiteral("always on top"));
-  EXPECT_EQ(form->ImgWindowSize.toolTip(), QStringLiteral("small size"));
-  EXPECT_EQ(form->ImgClose.toolTip(), QStringLiteral("close"));
+  EXPECT_EQ(form->ImgOnTop.toolTip(), QStringLiteral("always on top (Ctrl+T)"));
+  EXPECT_EQ(form->ImgWindowSize.toolTip(), QStringLiteral("small size (F11)"));
+  EXPECT_EQ(form->ImgClose.toolTip(), QStringLiteral("close (Ctrl+W)"));
   for (const toolkit::Label* label : {&form->LblMove, &form->LblProg1, &form->LblProg2, &form->Label3}) {
     EXPECT_LE(label->fontMetrics().horizontalAdvance(label->Caption()), label->width())
         << label->Caption().toStdString();

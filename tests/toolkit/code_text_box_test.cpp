@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDrag>
+#include <QMimeData>
 #include <QTest>
 #include <QTextCursor>
 #include <algorithm>
@@ -143,6 +145,129 @@ TEST_F(CodeTextBoxTest, TextFromAnInputMethodGetsItsCodes) {
   composed.setCommitString(QString::fromUtf8("\u20AC\u00E9\u4E2D"));
   QApplication::sendEvent(&box, &composed);
   EXPECT_EQ(box.Text(), Codes({128, 0xE9, 0x4E2D}));
+}
+
+// Characters from elsewhere that look like the box's stand-ins for a lone 13 and a lone 10
+// (U+240D, U+240A), or that its text document would take for its own separators (U+2029,
+// U+FDD0, U+FDD1), next to the codes those stand for.
+const QString kLookalikes = QString::fromUtf8("\u240D\u240A\u2029\uFDD0\uFDD1");
+
+TEST_F(CodeTextBoxTest, LookalikesOfTheStandInsStayThemselves) {
+  QApplication::clipboard()->setText(QStringLiteral("A") + kLookalikes + QStringLiteral("\r|\n"));
+  box.setFocus();
+  QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+  const QString codes = Codes({65, 0x240D, 0x240A, 0x2029, 0xFDD0, 0xFDD1, 13, '|', 13, 10});
+  EXPECT_EQ(box.Text(), codes);
+  EXPECT_EQ(box.document()->blockCount(), 2);  // only the line break is one
+
+  // The probe reads each for what it is.
+  const std::vector<char32_t> expected = {65, 0x240D, 0x240A, 0x2029, 0xFDD0, 0xFDD1, 13, '|'};
+  for (int position = 0; position < static_cast<int>(expected.size()); ++position) {
+    QTextCursor cursor = box.textCursor();
+    cursor.setPosition(position);
+    box.setTextCursor(cursor);
+    EXPECT_EQ(box.CharAfterCaret(), expected[static_cast<std::size_t>(position)]) << position;
+  }
+
+  SelectAll();
+  QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("A") + kLookalikes + QStringLiteral("\r|\r\n"));
+
+  // Set as codes, and next to the codes their look-alikes stand for.
+  const QString mixed = kLookalikes + Codes({13, 0x240D, 10, 0x240A, 13, 10, 0x2029, 13}) + kLookalikes;
+  box.SetText(mixed);
+  EXPECT_EQ(box.Text(), mixed);
+}
+
+TEST_F(CodeTextBoxTest, TextTypedNextToAStandInIsNoStandIn) {
+  box.SetText(Codes({13, 10, 10}));  // a line break and a lone 10
+  QTextCursor cursor = box.textCursor();
+  cursor.movePosition(QTextCursor::End);
+  box.setTextCursor(cursor);
+  box.setFocus();
+  QTest::keyClicks(&box, QStringLiteral("a"));
+  // A look-alike composed by an input method right after the stand-in it looks like.
+  QInputMethodEvent composed;
+  composed.setCommitString(QString::fromUtf8("\u240A"));
+  QApplication::sendEvent(&box, &composed);
+  cursor.movePosition(QTextCursor::End);
+  cursor.movePosition(QTextCursor::Left, QTextCursor::MoveAnchor, 2);  // right after the stand-in
+  box.setTextCursor(cursor);
+  QApplication::sendEvent(&box, &composed);
+  EXPECT_EQ(box.Text(), Codes({13, 10, 10, 0x240A, 'a', 0x240A}));
+}
+
+TEST_F(CodeTextBoxTest, TabPutsInNoCodeButAPastedOneStays) {
+  QWidget window;
+  toolkit::CodeTextBox first(&window);
+  toolkit::CodeTextBox second(&window);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  first.SetText(QStringLiteral("ab"));
+  first.setFocus();
+  for (const Qt::KeyboardModifiers modifiers :
+       {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
+        Qt::KeyboardModifiers(Qt::AltModifier)}) {
+    QTest::keyClick(&first, Qt::Key_Tab, modifiers);
+  }
+  EXPECT_EQ(first.Text(), QStringLiteral("ab"));
+  EXPECT_EQ(second.Text(), QString());
+
+  QApplication::clipboard()->setText(QStringLiteral("\t"));
+  first.setFocus();
+  QTest::keyClick(&first, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_TRUE(first.Text().contains(QChar(9)));
+}
+
+// Notes what a drag started by the watched widget offered, once the drag has ended.
+class DragWatcher : public QObject {
+ public:
+  explicit DragWatcher(std::initializer_list<QObject*> sources) : sources_(sources) {
+    for (QObject* source : sources_) source->installEventFilter(this);
+  }
+
+  bool ended = false;
+  Qt::DropActions offered;
+  Qt::DropAction preferred = Qt::IgnoreAction;
+  QString text;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ChildAdded &&
+        std::find(sources_.begin(), sources_.end(), watched) != sources_.end()) {
+      // Still being made: only once it is about to go can it be seen as a drag.
+      static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+    } else if (event->type() == QEvent::DeferredDelete) {
+      if (const auto* drag = qobject_cast<QDrag*>(watched)) {
+        ended = true;
+        offered = drag->supportedActions();
+        preferred = drag->defaultAction();
+        text = drag->mimeData()->text();
+      }
+    }
+    return false;
+  }
+
+ private:
+  std::vector<QObject*> sources_;
+};
+
+TEST_F(CodeTextBoxTest, ADragOutOffersOnlyACopy) {
+  box.SetText(Codes({'A', 'B', 'C', 13, 'D'}));
+  SelectAll();
+  QWidget* viewport = box.viewport();
+  DragWatcher watcher({&box, viewport});
+  const QPoint onSelection = box.cursorRect(box.textCursor()).center() - QPoint(4, 0);
+  QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, onSelection);
+  // The offscreen platform ends a drag at once.
+  QTest::mouseMove(viewport, onSelection + QPoint(QApplication::startDragDistance() + 10, 0));
+  QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, onSelection);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(watcher.ended);
+  EXPECT_EQ(watcher.offered, Qt::CopyAction);
+  EXPECT_EQ(watcher.preferred, Qt::CopyAction);
+  EXPECT_EQ(watcher.text, QStringLiteral("ABC\rD"));
+  EXPECT_EQ(box.Text(), Codes({'A', 'B', 'C', 13, 'D'}));
 }
 
 TEST_F(CodeTextBoxTest, LargeTextRoundTrips) {

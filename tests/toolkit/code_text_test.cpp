@@ -66,16 +66,52 @@ TEST(CodeText, EveryCodeSurvivesGoingOutAndComingBack) {
   EXPECT_EQ(toolkit::CodesFromForeignText(toolkit::ForeignTextFromCodes(all)), all);
 }
 
-TEST(CodeText, DisplayRoundTrip) {
+TEST(CodeText, ShownTextRoundTrip) {
   const std::vector<QString> samples = {
       Codes({13, 10}),         Codes({13}),         Codes({10}),          Codes({10, 13}),
       Codes({13, 13, 10, 10}), Codes({0, 160, 0}), Codes({13, 10, 13, 10}), QString(),
+      // Characters from elsewhere that look like stand-ins, or that a text widget would
+      // take for its separators, next to the codes those stand in for.
+      Codes({0x240D, 13, 0x240A, 10, 0x2029, 13, 10, 0xFDD0, 0xFDD1, 0x204B, 0xFFFD}),
   };
   for (const QString& codes : samples) {
-    EXPECT_EQ(toolkit::CodesFromDisplay(toolkit::DisplayFromCodes(codes)), codes);
+    EXPECT_EQ(toolkit::CodesFromShown(toolkit::ShownFromCodes(codes)), codes);
   }
-  EXPECT_EQ(toolkit::DisplayFromCodes(Codes({65, 13, 10, 13, 66, 10})),
-            QString::fromUtf8("A\u2029\u240DB\u240A"));
+}
+
+TEST(CodeText, WhatAWidgetShows) {
+  const toolkit::ShownText lone = toolkit::ShownFromCodes(Codes({65, 13, 10, 13, 66, 10}));
+  EXPECT_EQ(lone.text, QString::fromUtf8("A\u2029\u240DB\u240A"));
+  ASSERT_EQ(lone.standIns.size(), 2U);
+  EXPECT_EQ(lone.standIns[0].position, 2);
+  EXPECT_EQ(lone.standIns[0].standsFor, 13);
+  EXPECT_EQ(lone.standIns[1].position, 4);
+  EXPECT_EQ(lone.standIns[1].standsFor, 10);
+
+  // From elsewhere: the control pictures show as themselves and are no stand-ins; the
+  // separators a widget keeps for itself show as stand-ins for themselves.
+  const toolkit::ShownText foreign =
+      toolkit::ShownFromCodes(Codes({0x240D, 0x240A, 0x2029, 0xFDD0, 0xFDD1}));
+  EXPECT_EQ(foreign.text, QString::fromUtf8("\u240D\u240A\u204B\uFFFD\uFFFD"));
+  ASSERT_EQ(foreign.standIns.size(), 3U);
+  EXPECT_EQ(foreign.standIns[0].standsFor, 0x2029);
+  EXPECT_EQ(foreign.standIns[1].standsFor, 0xFDD0);
+  EXPECT_EQ(foreign.standIns[2].standsFor, 0xFDD1);
+  EXPECT_EQ(foreign.standIns[2].position, 4);
+}
+
+TEST(CodeText, OnlyARecordMakesAStandIn) {
+  // The same shown characters, once with the record and once without it.
+  const QString shown = QString::fromUtf8("\u240D\u240A\u2029");
+  EXPECT_EQ(toolkit::CodesFromShown({shown, {}}), Codes({0x240D, 0x240A, 13, 10}));
+  EXPECT_EQ(toolkit::CodesFromShown({shown, {{0, 13}, {1, 10}}}), Codes({13, 10, 13, 10}));
+  // A record on a character that is not that stand-in (text typed next to one took its
+  // format) changes nothing; a block separator is always a line break.
+  EXPECT_EQ(toolkit::CodesFromShown({QStringLiteral("A\u2029"), {{0, 13}, {1, 0x2029}}}),
+            Codes({65, 13, 10}));
+  EXPECT_EQ(toolkit::CodeOfShownChar(QChar(0x240D), std::nullopt), QChar(0x240D));
+  EXPECT_EQ(toolkit::CodeOfShownChar(QChar(0x240D), 13), QChar(13));
+  EXPECT_EQ(toolkit::CodeOfShownChar(QChar(0x240D), 10), QChar(0x240D));
 }
 
 }  // namespace

@@ -233,6 +233,15 @@ find_main_window() {
   MAIN=$(find_window '^Morvane$') || fail "the main window did not appear"
   wait_until "$STEP_TIMEOUT" window_is_viewable "$MAIN" || fail "the main window is not shown"
   timeout "$STEP_TIMEOUT" xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
+  wait_for_main_focus "the main window did not get the keyboard focus"
+}
+
+main_window_has_focus() { [ "$(xdotool getwindowfocus)" = "$MAIN" ]; }
+
+# Keys go to the window that has the input focus, which the window manager hands over in
+# its own time (after a click, or when a window closes): wait for it before typing.
+wait_for_main_focus() {
+  wait_until "$STEP_TIMEOUT" main_window_has_focus || fail "$1"
 }
 
 morvane_running() { kill -0 "$MORVANE_PID" 2>/dev/null; }

@@ -93,7 +93,7 @@ void frmInfo::CmdOK_Click() { close(); }
 void frmInfo::ImgClose_Click() { close(); }
 
 void frmInfo::LblMove_MouseDown(int Button, int /*Shift*/, float X, float Y) {
-  Apis::DragMouseDown(Button, X, Y);
+  Apis::DragMouseDown({*this, PicFade, LblMove}, Button, X, Y);
 }
 
 void frmInfo::LblMove_MouseMove(int /*Button*/, int Shift, float /*X*/, float /*Y*/) {

@@ -21,7 +21,7 @@ if(UNIX AND NOT APPLE)
   # What software centres show; its id is the menu entry's name.
   install(FILES ${PROJECT_SOURCE_DIR}/resources/${MORVANE_APP_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-  foreach(size 16 32 48 64 128 256)
+  foreach(size 16 24 32 48 64 128 256)
     install(FILES ${morvane_icons}/morvane_${size}.png
       DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
       RENAME morvane.png)

@@ -87,9 +87,10 @@ std::optional<int> RefuseOtherArguments() {
 int main(int argc, char* argv[]) {
   if (const auto answered = AnswerHelpOrVersion(argc, argv)) return *answered;
   // A Wayland client can neither place its own window nor keep it on top; where the
-  // session offers X11 as well and the user chose no platform, use X11.
-  if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && qEnvironmentVariableIsSet("DISPLAY") &&
-      !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+  // session offers X11 as well and the user chose no platform, use X11. (Qt itself would
+  // choose Wayland there. A -platform argument still wins over this.)
+  if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "xcb");
   }
   QApplication app(argc, argv);

@@ -47,8 +47,12 @@ WindowPlace SnapToScreenEdges(WindowPlace place, int Shift, WindowSize window,
   return place;
 }
 
-void DragMouseDown(int Button, float X, float Y) {
+void DragMouseDown(const TitleBar& bar, int Button, float X, float Y) {
   if (Button != kLeftButton) return;
+  if (!toolkit::CanPlaceWindows()) {
+    toolkit::StartSystemMove(bar.window);
+    return;
+  }
   Dragging = true;
   GrabX = static_cast<std::int32_t>(std::lrint(X));
   GrabY = static_cast<std::int32_t>(std::lrint(Y));
@@ -59,7 +63,8 @@ void DragMouseMove(const TitleBar& bar, int Shift) {
 }
 
 void DragMouseUp(const TitleBar& bar, int Button, int Shift) {
-  if (Button != kLeftButton) return;
+  // A window system that took the move has placed the window itself.
+  if (Button != kLeftButton || !toolkit::CanPlaceWindows()) return;
   MoveWindowToCursor(bar, Shift);
   Dragging = false;
 }

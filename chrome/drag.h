@@ -44,8 +44,10 @@ struct TitleBar {
   const QWidget& LblMove;
 };
 
-// The title label's mouse handlers, with the label's Button, Shift, X and Y.
-void DragMouseDown(int Button, float X, float Y);
+// The title label's mouse handlers, with the label's Button, Shift, X and Y. Where the
+// window system cannot place windows (Wayland), the press hands the move to it instead: it
+// moves the window with the pointer, and snaps in its own way.
+void DragMouseDown(const TitleBar& bar, int Button, float X, float Y);
 void DragMouseMove(const TitleBar& bar, int Shift);
 void DragMouseUp(const TitleBar& bar, int Button, int Shift);
 

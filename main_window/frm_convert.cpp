@@ -6,6 +6,7 @@
 #include "main_window/convert_program.h"
 #include "toolkit/code_text.h"
 #include "toolkit/keys.h"
+#include "toolkit/screen.h"
 #include "toolkit/twips.h"
 
 namespace {
@@ -51,6 +52,7 @@ void frmConvert::LayOut() {
 
   Place(ImgOnTop, 15, 15, 255, 255);
   toolkit::GiveKeys(ImgOnTop, QStringLiteral("always on top"), {QKeySequence(Qt::CTRL | Qt::Key_T)});
+  if (!toolkit::CanKeepOnTop()) ShowThatPinCannotWork();
   Place(ImgWindowSize, 7080, 15, 255, 255);
   // F11 changes a window's size on most desktops.
   toolkit::GiveKeys(ImgWindowSize, QStringLiteral("small size"), {QKeySequence(Qt::Key_F11)});

@@ -75,6 +75,8 @@ class frmConvert : public toolkit::Form {
 
   // The chrome: stay on top, roll up, moving by the title strip; the About window.
   void WireChromeHandlers();
+  // Where the window system keeps no window on top, the pin is shown disabled, saying why.
+  void ShowThatPinCannotWork();
   void ImgOnTop_Click();
   void ImgWindowSize_Click();
   void LblMove_MouseDown(int Button, int Shift, float X, float Y);

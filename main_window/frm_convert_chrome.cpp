@@ -3,6 +3,7 @@
 #include "chrome/on_top.h"
 #include "chrome/state.h"
 #include "main_window/frm_convert.h"
+#include "toolkit/screen.h"
 #include "toolkit/twips.h"
 
 namespace {
@@ -24,7 +25,19 @@ void frmConvert::WireChromeHandlers() {
   LblMove.OnMouseUp(toolkit::Call(this, &frmConvert::LblMove_MouseUp));
 }
 
+void frmConvert::ShowThatPinCannotWork() {
+  const QString why = QStringLiteral(
+      "always on top: not possible under Wayland, where only the compositor can keep a "
+      "window on top");
+  ImgOnTop.setEnabled(false);
+  // Its key does nothing here, so the tooltip names none.
+  ImgOnTop.setToolTip(why);
+  ImgOnTop.setAccessibleDescription(why);
+}
+
 void frmConvert::ImgOnTop_Click() {
+  // Whichever way the pin is reached, it does not pretend where it cannot work.
+  if (!toolkit::CanKeepOnTop()) return;
   int picture = kPinOut;
   if (Apis::OnTop) {
     Apis::SetWindowNotOnTop(*this);
@@ -59,7 +72,7 @@ void frmConvert::ImgWindowSize_Click() {
 }
 
 void frmConvert::LblMove_MouseDown(int Button, int /*Shift*/, float X, float Y) {
-  Apis::DragMouseDown(Button, X, Y);
+  Apis::DragMouseDown({*this, PicFade, LblMove}, Button, X, Y);
 }
 
 void frmConvert::LblMove_MouseMove(int /*Button*/, int Shift, float /*X*/, float /*Y*/) {

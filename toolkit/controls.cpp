@@ -48,7 +48,17 @@ Image::Image(QWidget* parent) : WithEvents<QLabel>(parent) {
   InstallAccessibleControls();
 }
 
-void Image::SetPicture(const QPixmap& picture) { setPixmap(picture); }
+void Image::SetPicture(const Picture& picture) {
+  picture_ = picture;
+  shownRatio_ = devicePixelRatioF();
+  setPixmap(picture.ForRatio(shownRatio_));
+}
+
+void Image::paintEvent(QPaintEvent* event) {
+  // A window moved to a screen of another density shows the picture drawn for that one.
+  if (picture_ && devicePixelRatioF() != shownRatio_) SetPicture(*picture_);
+  WithEvents<QLabel>::paintEvent(event);
+}
 
 void Image::mouseReleaseEvent(QMouseEvent* event) {
   WithEvents<QLabel>::mouseReleaseEvent(event);
@@ -108,14 +118,20 @@ ImageList ControlImages() {
   InitResources();
   ImageList list;
   for (const char* name : {"pin_out", "pin_in", "window_small", "window_full", "close"}) {
-    list.Add(QPixmap(QStringLiteral(":/images/%1.xpm").arg(QLatin1String(name))));
+    const QString path = QStringLiteral(":/images/%1").arg(QLatin1String(name));
+    list.Add(Picture(QPixmap(path + QStringLiteral(".xpm")),
+                     QPixmap(path + QStringLiteral("_32.xpm"))));
   }
   return list;
 }
 
 QIcon ProgramIcon() {
   InitResources();
-  return QIcon(QStringLiteral(":/images/morvane_icon.xpm"));
+  QIcon icon;
+  for (const int size : kProgramIconSizes) {
+    icon.addFile(QStringLiteral(":/images/icons/morvane_%1.png").arg(size), QSize(size, size));
+  }
+  return icon;
 }
 
 }  // namespace toolkit

@@ -14,6 +14,7 @@
 
 #include "toolkit/colors.h"
 #include "toolkit/events.h"
+#include "toolkit/picture.h"
 #include "toolkit/surface.h"
 
 namespace toolkit {
@@ -38,7 +39,7 @@ class Label : public WithEvents<QLabel> {
 class Image : public WithEvents<QLabel> {
  public:
   explicit Image(QWidget* parent);
-  void SetPicture(const QPixmap& picture);
+  void SetPicture(const Picture& picture);
   void OnClick(Handler handler) { click_ = std::move(handler); }
 
   // What a click with the left button does.
@@ -49,9 +50,12 @@ class Image : public WithEvents<QLabel> {
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   Handler click_;
+  std::optional<Picture> picture_;
+  qreal shownRatio_ = 0;
   std::function<bool()> isOn_;
 };
 
@@ -104,18 +108,19 @@ class DropDownList : public WithEvents<QComboBox> {
 // Pictures addressed by index from 1.
 class ImageList {
  public:
-  void Add(const QPixmap& picture) { pictures_.push_back(picture); }
-  const QPixmap& ListImage(int index) const {
+  void Add(const Picture& picture) { pictures_.push_back(picture); }
+  const Picture& ListImage(int index) const {
     return pictures_.at(static_cast<std::size_t>(index - 1));
   }
 
  private:
-  std::vector<QPixmap> pictures_;
+  std::vector<Picture> pictures_;
 };
 
 // The five control images: 1 pin, 2 pin pressed in, 3 small window, 4 full window, 5 close.
 ImageList ControlImages();
-// Two meshing gear wheels, 32 x 32.
+// Two meshing gear wheels, in each of these sizes (pixels square).
+inline constexpr int kProgramIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 QIcon ProgramIcon();
 
 }  // namespace toolkit

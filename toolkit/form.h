@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <concepts>
 #include <functional>
 #include <utility>
@@ -63,6 +64,11 @@ class FormBase : public WithEvents<QtWindow> {
     surface_.PaintOn(painter);
     // The window's first picture reaches the screen once this paint has ended.
     if (whenShown_) QTimer::singleShot(0, this, std::exchange(whenShown_, {}));
+  }
+  void showEvent(QShowEvent* event) override {
+    WithEvents<QtWindow>::showEvent(event);
+    // Sizes set before the window existed reach the window manager now, before it maps it.
+    if (QWindow* window = this->windowHandle()) window->setBaseSize(this->baseSize());
   }
   void resizeEvent(QResizeEvent* event) override {
     WithEvents<QtWindow>::resizeEvent(event);

@@ -38,4 +38,25 @@ void SetWindowPos(QWidget& window, InsertAfter insertAfter, long /*x*/, long /*y
                                  insertAfter == InsertAfter::HWND_TOPMOST);
 }
 
+namespace {
+std::optional<bool>& CanPlaceWindowsOverride() {
+  static std::optional<bool> canPlace;
+  return canPlace;
+}
+}  // namespace
+
+bool CanPlaceWindows() {
+  if (CanPlaceWindowsOverride()) return *CanPlaceWindowsOverride();
+  return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+bool CanKeepOnTop() { return CanPlaceWindows(); }
+
+void SetCanPlaceWindows(std::optional<bool> canPlace) { CanPlaceWindowsOverride() = canPlace; }
+
+bool StartSystemMove(QWidget& window) {
+  QWindow* handle = window.window()->windowHandle();
+  return handle != nullptr && handle->startSystemMove();
+}
+
 }  // namespace toolkit

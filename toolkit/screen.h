@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 namespace toolkit {
 
@@ -30,5 +31,19 @@ inline constexpr unsigned SWP_NOACTIVATE = 0x10;
 // window's own), and the window is neither hidden, moved nor activated.
 void SetWindowPos(QWidget& window, InsertAfter insertAfter, long x, long y, long cx, long cy,
                   unsigned flags);
+
+// Whether the window system lets a program place its own windows and keep them above
+// others: X11 and Windows do both, a Wayland client can do neither. (Qt has no capability
+// flag for it, so the platform's name tells.)
+bool CanPlaceWindows();
+bool CanKeepOnTop();
+// Lets a test stand for a window system that can or cannot place windows; an empty value
+// restores the real answer.
+void SetCanPlaceWindows(std::optional<bool> canPlace);
+
+// Hands the move of a window to the window system, which then moves it with the pointer
+// until the button is let go. Called on a press of the left button; returns whether the
+// window system took the move.
+bool StartSystemMove(QWidget& window);
 
 }  // namespace toolkit

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "toolkit/device_pixels.h"
 #include "toolkit/twips.h"
 
 namespace toolkit {
@@ -23,14 +24,40 @@ QPointF Surface::ToPixels(double x, double y) const {
   return {x * owner_.width() / ScaleWidth(), y * owner_.height() / ScaleHeight()};
 }
 
+// The owner's far edges are where the window system ended the owner, whatever the rounding.
+int Surface::DeviceX(int logicalEdge) const {
+  if (logicalEdge == owner_.width()) return DeviceSize(owner_).width();
+  return DeviceEdge(logicalEdge, ratio_);
+}
+
+int Surface::DeviceY(int logicalEdge) const {
+  if (logicalEdge == owner_.height()) return DeviceSize(owner_).height();
+  return DeviceEdge(logicalEdge, ratio_);
+}
+
+QRect Surface::ToDevice(QRect logical) const {
+  return QRect(QPoint(DeviceX(logical.left()), DeviceY(logical.top())),
+               QPoint(DeviceX(logical.right() + 1) - 1, DeviceY(logical.bottom() + 1) - 1));
+}
+
 void Surface::Grow() {
-  const QSize wanted = image_.size().expandedTo(owner_.size()).expandedTo(QSize(1, 1));
+  const qreal ratio = PixelRatio(owner_);
+  if (ratio != ratio_ && !image_.isNull()) {
+    // On a screen of another density the drawing keeps its logical size.
+    image_ = image_.scaled((QSizeF(image_.size()) * ratio / ratio_).toSize());
+  }
+  ratio_ = ratio;
+  const QSize wanted = image_.size().expandedTo(DeviceSize(owner_)).expandedTo(QSize(1, 1));
   if (wanted == image_.size()) return;
   QImage grown(wanted, QImage::Format_RGB32);
   grown.fill(ToQColor(backColor_));
   QPainter painter(&grown);
   painter.drawImage(0, 0, image_);
   image_ = std::move(grown);
+}
+
+void Surface::Fill(QPainter& painter, QRect logical, const QColor& color) const {
+  painter.fillRect(ToDevice(logical), color);
 }
 
 void Surface::FillBox(QPainter& painter, QRect box, const QColor& color) const {
@@ -41,13 +68,13 @@ void Surface::FillBox(QPainter& painter, QRect box, const QColor& color) const {
     box.adjust(-outside, -outside, outside, outside);
   }
   if (box.width() <= 2 * pen || box.height() <= 2 * pen) {
-    painter.fillRect(box, color);
+    Fill(painter, box, color);
     return;
   }
-  painter.fillRect(QRect(box.left(), box.top(), box.width(), pen), color);
-  painter.fillRect(QRect(box.left(), box.bottom() - pen + 1, box.width(), pen), color);
-  painter.fillRect(QRect(box.left(), box.top(), pen, box.height()), color);
-  painter.fillRect(QRect(box.right() - pen + 1, box.top(), pen, box.height()), color);
+  Fill(painter, QRect(box.left(), box.top(), box.width(), pen), color);
+  Fill(painter, QRect(box.left(), box.bottom() - pen + 1, box.width(), pen), color);
+  Fill(painter, QRect(box.left(), box.top(), pen, box.height()), color);
+  Fill(painter, QRect(box.right() - pen + 1, box.top(), pen, box.height()), color);
 }
 
 void Surface::Line(double x1, double y1, double x2, double y2, ColorValue color, bool box) {
@@ -74,8 +101,9 @@ void Surface::Line(double x1, double y1, double x2, double y2, ColorValue color,
                                    std::abs(b.x() - a.x()), pen)
                            : QRect(a.x() - offset, std::min(a.y(), b.y() + 1), pen,
                                    std::abs(b.y() - a.y()));
-    painter.fillRect(span, qcolor);
+    if (!span.isEmpty()) Fill(painter, span, qcolor);
   } else {
+    painter.scale(ratio_, ratio_);
     painter.setPen(QPen(qcolor, std::max(1, DrawWidth)));
     painter.drawLine(a, b);
   }
@@ -83,6 +111,10 @@ void Surface::Line(double x1, double y1, double x2, double y2, ColorValue color,
   owner_.update();
 }
 
-void Surface::PaintOn(QPainter& painter) const { painter.drawImage(0, 0, image_); }
+void Surface::PaintOn(QPainter& painter) const {
+  // One image pixel to one device pixel: the painter maps logical pixels to the device.
+  painter.drawImage(QRectF(QPointF(0, 0), QSizeF(image_.size()) / ratio_), image_,
+                    QRectF(image_.rect()));
+}
 
 }  // namespace toolkit

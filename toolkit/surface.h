@@ -41,17 +41,25 @@ class Surface {
   void PaintOn(QPainter& painter) const;
   // Grows the kept image to the owner's size; call from the owner's resizeEvent.
   void Grow();
+  // The kept drawing in device pixels, at the ratio of the owner's screen.
   const QImage& Image() const { return image_; }
+  qreal Ratio() const { return ratio_; }
 
  private:
   QPointF ToPixels(double x, double y) const;
+  // The device pixels that logical pixels cover, so that every drawn pixel is whole.
+  QRect ToDevice(QRect logical) const;
+  int DeviceX(int logicalEdge) const;
+  int DeviceY(int logicalEdge) const;
+  void Fill(QPainter& painter, QRect logical, const QColor& color) const;
   void FillBox(QPainter& painter, QRect box, const QColor& color) const;
 
   QWidget& owner_;
   ColorValue backColor_;
   std::optional<double> scaleWidth_;
   std::optional<double> scaleHeight_;
-  QImage image_;
+  QImage image_;  // device pixels
+  qreal ratio_ = 1;
 };
 
 }  // namespace toolkit

@@ -78,7 +78,7 @@ TEST(AboutWindowLayout, HasItsControlsWhereTheyBelongWithTheirCaptions) {
   EXPECT_EQ(info.CmdOK.text(), QStringLiteral("OK"));
   EXPECT_TRUE(info.CmdOK.isDefault());
   EXPECT_EQ(info.ImgClose.toolTip(), QStringLiteral("Fenster schliessen (Esc)"));
-  EXPECT_TRUE(info.ImgClose.pixmap().toImage() == info.ImgList.ListImage(5).toImage());
+  EXPECT_TRUE(info.ImgClose.pixmap().toImage() == info.ImgList.ListImage(5).ForRatio(1).toImage());
   EXPECT_TRUE(info.LblMove.font().bold());
   EXPECT_TRUE(info.Label1.font().bold());
   EXPECT_EQ(info.Label1.font().pointSizeF(), 18.0);
@@ -253,7 +253,7 @@ TEST_F(AboutFromMainWindowTest, EachOpeningDrawsItsBorderAndStripAfresh) {
   EXPECT_TRUE(WhileAboutIsOpen([&](frmInfo& info) {
     SCOPED_TRACE("second opening");
     ExpectFrameAndStrip(info);
-    EXPECT_TRUE(info.ImgClose.pixmap().toImage() == info.ImgList.ListImage(5).toImage());
+    EXPECT_TRUE(info.ImgClose.pixmap().toImage() == info.ImgList.ListImage(5).ForRatio(1).toImage());
   }));
   EXPECT_NE(first, nullptr);
 }
@@ -316,6 +316,17 @@ TEST_F(AboutDragTest, ARightButtonPressStartsNoDrag) {
   cursor.MoveTo({200, 100});
   SendMouse(info.LblMove, QEvent::MouseMove, {10, 5}, Qt::NoButton, Qt::RightButton);
   SendMouse(info.LblMove, QEvent::MouseButtonRelease, {10, 5}, Qt::RightButton, Qt::NoButton);
+  EXPECT_EQ(info.pos(), before);
+}
+
+TEST_F(AboutDragTest, WhereWindowsCannotBePlacedTheWindowSystemMovesItInstead) {
+  const NoWindowPlacement wayland;
+  const QPoint before = info.pos();
+  SendMouse(info.LblMove, QEvent::MouseButtonPress, {10, 5}, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_FALSE(Apis::Dragging);
+  cursor.MoveTo({32, 12});
+  SendMouse(info.LblMove, QEvent::MouseMove, {10, 5}, Qt::NoButton, Qt::LeftButton);
+  SendMouse(info.LblMove, QEvent::MouseButtonRelease, {10, 5}, Qt::LeftButton, Qt::NoButton);
   EXPECT_EQ(info.pos(), before);
 }
 

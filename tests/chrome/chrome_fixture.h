@@ -14,6 +14,7 @@ class ChromeTest : public WindowTest {
 
   // Whether `image` shows control image `index` of the window's image list.
   bool Shows(const toolkit::Image& image, int index) const {
-    return image.pixmap().toImage() == form->ImgList.ListImage(index).toImage();
+    return image.pixmap().toImage() ==
+           form->ImgList.ListImage(index).ForRatio(image.devicePixelRatioF()).toImage();
   }
 };

@@ -13,8 +13,9 @@
 
 set -euo pipefail
 
-SCREEN_WIDTH=1280
-SCREEN_HEIGHT=1024
+# A test may ask for another screen size by setting these before sourcing.
+SCREEN_WIDTH=${SCREEN_WIDTH:-1280}
+SCREEN_HEIGHT=${SCREEN_HEIGHT:-1024}
 TWIPS_PER_PIXEL=15
 STEP_TIMEOUT=${STEP_TIMEOUT:-20}
 
@@ -73,6 +74,14 @@ require_tools() {
 }
 
 desktop_begin() {
+  desktop_prepare
+  export QT_QPA_PLATFORM=xcb
+  start_x_server
+  start_window_manager
+}
+
+# A clean scratch folder, home and runtime folder, and the clean-up on exit; no server yet.
+desktop_prepare() {
   [ -x "$MORVANE" ] || fail "no program at $MORVANE"
   require_tools
   rm -rf "$DESKTOP_WORK"
@@ -81,13 +90,11 @@ desktop_begin() {
   trap stop_everything EXIT
   trap 'exit 130' INT TERM
   # Nothing of the machine's own session may leak in: no display, no settings of the user.
-  unset WAYLAND_DISPLAY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
+  unset DISPLAY WAYLAND_DISPLAY XDG_SESSION_TYPE QT_QPA_PLATFORM SESSION_MANAGER \
+    DBUS_SESSION_BUS_ADDRESS
   export HOME="$DESKTOP_WORK/home"
   export XDG_CONFIG_HOME="$HOME/.config"
   export XDG_RUNTIME_DIR="$DESKTOP_WORK/runtime"
-  export QT_QPA_PLATFORM=xcb
-  start_x_server
-  start_window_manager
 }
 
 # Starts Xvfb on a free display and exports DISPLAY. The display is claimed the way X
@@ -221,8 +228,12 @@ start_morvane() {
 }
 
 # The colours of the main window's status line, inside its border: one while it is empty.
+# The line is 499 x 13 pixels at (3, 490) of the 505 pixels wide window at a scale of 1.
 status_line_colours() {
-  timeout 10 import -window "$MAIN" -crop 499x13+3+490 +repage -format %k info:-
+  local crop
+  crop=$(window_geometry "$MAIN" | awk '{ s = $3 / 505
+    printf "%dx%d+%d+%d", 499 * s, 13 * s, int(3 * s + 0.999), int(490 * s + 0.999) }')
+  timeout 10 import -window "$MAIN" -crop "$crop" +repage -format %k info:-
 }
 # Until the clipboard's text is in the source pane, the status line says it is being read.
 status_line_is_blank() { [ "$(status_line_colours)" = 1 ]; }

@@ -42,7 +42,7 @@ exec_line=$(entry_value Exec)
 icon=$(entry_value Icon)
 [ "$icon" = morvane ] || fail "the entry's icon is '$icon', not morvane"
 
-for size in 16 32 48 64 128 256; do
+for size in 16 24 32 48 64 128 256; do
   file=$prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png
   [ -f "$file" ] || fail "no ${size}x${size} icon at $file"
   actual=$(identify -format '%m %w %h' "$file") || fail "unreadable icon $file"
@@ -55,6 +55,9 @@ desktop_begin
 start_morvane
 # xprop draws each size of the window's _NET_WM_ICON under a heading "Icon (w x h):".
 window_icon=$(xprop -id "$MAIN" _NET_WM_ICON)
-grep -q 'Icon (32 x 32):' <<<"$window_icon" ||
-  fail "the installed program's window has no 32 x 32 icon"
+# (Qt's X11 platform hands the window manager the sizes up to 128.)
+for size in 16 24 32 48 64 128; do
+  grep -q "Icon ($size x $size):" <<<"$window_icon" ||
+    fail "the installed program's window has no $size x $size icon"
+done
 note "PASS: installed into $prefix"

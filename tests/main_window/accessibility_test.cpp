@@ -83,7 +83,7 @@ TEST_F(WindowTest, TheTitleImagesActionsDoWhatAClickDoes) {
   Do(form->ImgOnTop, QAccessibleActionInterface::toggleAction());
   EXPECT_TRUE(Apis::OnTop);
   EXPECT_TRUE(form->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
-  EXPECT_TRUE(form->ImgOnTop.pixmap().toImage() == form->ImgList.ListImage(2).toImage());
+  EXPECT_TRUE(form->ImgOnTop.pixmap().toImage() == form->ImgList.ListImage(2).ForRatio(1).toImage());
   EXPECT_TRUE(pin.state().checked);
   // A click changes the state the same way.
   QTest::mouseClick(&form->ImgOnTop, Qt::LeftButton);

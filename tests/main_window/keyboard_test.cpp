@@ -132,10 +132,10 @@ TEST_F(KeyboardTest, EachTitleImageHasItsKeyWhereverTheFocusIs) {
     Press(Qt::Key_T, Qt::ControlModifier);
     EXPECT_TRUE(Apis::OnTop);
     EXPECT_TRUE(form->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_TRUE(form->ImgOnTop.pixmap().toImage() == form->ImgList.ListImage(2).toImage());
+    EXPECT_TRUE(form->ImgOnTop.pixmap().toImage() == form->ImgList.ListImage(2).ForRatio(1).toImage());
     Press(Qt::Key_T, Qt::ControlModifier);
     EXPECT_FALSE(Apis::OnTop);
-    EXPECT_TRUE(form->ImgOnTop.pixmap().toImage() == form->ImgList.ListImage(1).toImage());
+    EXPECT_TRUE(form->ImgOnTop.pixmap().toImage() == form->ImgList.ListImage(1).ForRatio(1).toImage());
 
     Press(Qt::Key_F11);
     EXPECT_TRUE(Apis::SmallSize);

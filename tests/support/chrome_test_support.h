@@ -28,6 +28,16 @@ class HeldCursor {
   QPoint at_;
 };
 
+// While it lives, the toolkit takes the window system for one that cannot place windows
+// or keep them on top, as a Wayland compositor.
+class NoWindowPlacement {
+ public:
+  NoWindowPlacement() { toolkit::SetCanPlaceWindows(false); }
+  ~NoWindowPlacement() { toolkit::SetCanPlaceWindows(std::nullopt); }
+  NoWindowPlacement(const NoWindowPlacement&) = delete;
+  NoWindowPlacement& operator=(const NoWindowPlacement&) = delete;
+};
+
 // A mouse event as the window system delivers it to the control that holds the mouse:
 // `local` is relative to `control`, `held` the buttons down after the event.
 inline void SendMouse(QWidget& control, QEvent::Type type, QPointF local, Qt::MouseButton button,

@@ -1,0 +1,287 @@
+#!/usr/bin/env bash
+# The program on a Wayland compositor: weston, nested on a private X server through its
+# X11 back end, whose X window shows weston's output. The pointer is driven on that window.
+#
+# Usage: wayland_test.sh only-wayland   QT_QPA_PLATFORM=wayland and no DISPLAY: dragging
+#                                       the title strip moves the main window and the
+#                                       About window (the compositor moves them), and the
+#                                       pin is disabled: a click on it changes nothing
+#        wayland_test.sh both           DISPLAY and WAYLAND_DISPLAY, no QT_QPA_PLATFORM:
+#                                       the program chooses X11
+# (MORVANE, DESKTOP_WORK and SHOTS in the environment)
+
+source "$(dirname "$0")/desktop_lib.sh"
+
+# weston's output inside the X screen, with room around it for the pointer to leave it.
+OUTPUT_WIDTH=1024
+OUTPUT_HEIGHT=768
+OUTSIDE_OUTPUT=(1270 1010)
+BACKGROUND='#204060'
+
+# The main window's size, and the points pressed on it, in pixels from its corner: the
+# title label, the pin and the roll-up image; the rolled-up height.
+MAIN_W=$((MAIN_WIDTH_TWIPS / TWIPS_PER_PIXEL))
+MAIN_H=$((MAIN_HEIGHT_TWIPS / TWIPS_PER_PIXEL))
+SMALL_H=$((285 / TWIPS_PER_PIXEL))
+ABOUT_W=$((5460 / TWIPS_PER_PIXEL))
+ABOUT_H=$((2130 / TWIPS_PER_PIXEL))
+TITLE_POINT=(100 9)
+PIN_POINT=(9 9)
+ROLL_UP_POINT=$((7080 / TWIPS_PER_PIXEL + 8))
+
+weston_running() {
+  [ -S "$XDG_RUNTIME_DIR/$WAYLAND_SOCKET" ] && WESTON=$(weston_window) && [ -n "$WESTON" ]
+}
+
+weston_window() {
+  xdotool search --onlyvisible --classname '^weston' 2>/dev/null | head -n 1
+}
+
+# Takes a picture of weston's output into $DESKTOP_WORK/$1.png.
+shoot_output() {
+  timeout 10 import -window "$WESTON" "$DESKTOP_WORK/$1.png"
+}
+
+# "x y w h" of what is drawn on weston's background: the windows, and the pointer where it
+# is neither on a window nor parked in the top left corner. (weston draws the pointer into
+# its output; parked there it is left out, and so is that corner of a window, which keeps
+# the window's box as it is.)
+drawn_box() {
+  shoot_output drawn || return 1
+  # A frame of background colour, so that a window in a corner is found as well.
+  convert "$DESKTOP_WORK/drawn.png" -fill "$BACKGROUND" -draw "rectangle 0,0 $PARKED_POINTER" \
+    -bordercolor "$BACKGROUND" -border 1 -format '%@' info: |
+    awk -F'[x+]' '{ print $3 - 1, $4 - 1, $1, $2 }'
+}
+
+# The pointer's picture, from its point at (0, 0), fits inside this corner.
+PARKED_POINTER=39,39
+
+# Parks the pointer in the top left corner of the output and waits until weston shows it
+# there (and so nowhere else).
+park_pointer() {
+  pointer_to 0 0
+  wait_until "$STEP_TIMEOUT" pointer_parked || fail "weston does not show the pointer parked"
+}
+
+pointer_parked() {
+  shoot_output corner &&
+    [ "$(convert "$DESKTOP_WORK/corner.png" -crop "${PARKED_POINTER/,/x}+0+0" +repage \
+      -fill white +opaque "$BACKGROUND" -fill black -opaque "$BACKGROUND" \
+      -format '%[fx:maxima]' info:)" != 0 ]
+}
+
+output_shows_background() {
+  shoot_output background &&
+    [ "$(convert "$DESKTOP_WORK/background.png" -crop 1x1+$((OUTPUT_WIDTH - 1))+$((OUTPUT_HEIGHT - 1)) \
+      -depth 8 -format '%[hex:p{0,0}]' info:)" = "${BACKGROUND#\#}" ]
+}
+
+start_weston() {
+  WAYLAND_SOCKET=wayland-morvane
+  cat >"$DESKTOP_WORK/weston.ini" <<EOF
+[core]
+idle-time=0
+[shell]
+background-color=0xff${BACKGROUND#\#}
+panel-position=none
+locking=false
+animation=none
+startup-animation=none
+EOF
+  weston --backend=x11-backend.so --use-pixman --width=$OUTPUT_WIDTH --height=$OUTPUT_HEIGHT \
+    --socket="$WAYLAND_SOCKET" --config="$DESKTOP_WORK/weston.ini" >"$DESKTOP_WORK/weston.log" 2>&1 &
+  STARTED_PIDS+=($!)
+  wait_until "$STEP_TIMEOUT" weston_running || fail "weston did not start"
+  # The desktop shell has drawn its background once weston's output shows it.
+  wait_until "$STEP_TIMEOUT" output_shows_background || fail "weston shows no desktop"
+}
+
+# Whether what is drawn is the main window alone, in the size and at the place the test
+# asks for (an arithmetic test on x, y, w, h); the pointer on the window is inside it.
+window_satisfies() {
+  local x y w h
+  read -r x y w h < <(drawn_box) || return 1
+  (($1))
+}
+
+expect_window() {
+  local test=$1 what=$2
+  wait_until "$STEP_TIMEOUT" window_satisfies "$test" ||
+    fail "$what: drawn on the output: $(drawn_box) (x y w h), wanted $test"
+  note "ok: $what ($(drawn_box))"
+}
+
+# weston's X11 back end follows the X pointer by its moves relative to the last X event,
+# and takes its absolute place only when the pointer enters weston's window; so a place is
+# reached by leaving the window and entering it there.
+pointer_to() {
+  xdotool mousemove "${OUTSIDE_OUTPUT[@]}" mousemove --window "$WESTON" "$1" "$2"
+}
+
+click_on_output() {
+  pointer_to "$1" "$2"
+  xdotool click 1
+}
+
+# Presses the left button at (x, y) on the output and moves the pointer by (dx, dy) until
+# the rest of the arguments, a command, succeeds; lets go there. The compositor moves a
+# window only once the program has handed it the move, so until then the pointer goes on
+# moving, a pixel to and fro.
+drag_on_output_until() {
+  local x=$1 y=$2 dx=$3 dy=$4 deadline=$((SECONDS + STEP_TIMEOUT)) step=0
+  shift 4
+  pointer_to "$x" "$y"
+  xdotool mousedown 1
+  until "$@"; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      xdotool mouseup 1
+      return 1
+    fi
+    step=$((1 - step))
+    xdotool mousemove --window "$WESTON" $((x + dx + step)) $((y + dy + step)) \
+      mousemove --window "$WESTON" $((x + dx)) $((y + dy))
+  done
+  xdotool mouseup 1
+}
+
+# A move that keeps a window of this size at this place inside the output: right and down
+# where there is room, else left and up.
+room_for_move() {
+  local x=$1 y=$2 w=$3 h=$4 dx=$5 dy=$6
+  [ $((x + w + dx)) -le "$OUTPUT_WIDTH" ] || dx=$((-dx))
+  [ $((y + h + dy)) -le "$OUTPUT_HEIGHT" ] || dy=$((-dy))
+  echo "$dx" "$dy"
+}
+
+# "x y w h" of the pixels that differ between two pictures of the output ($DESKTOP_WORK/$1.png
+# and $2.png), leaving out the rectangles given after them as "x0,y0 x1,y1", and the corner
+# where the pointer is parked.
+changed_box() {
+  local before=$1 after=$2 rect draw=()
+  shift 2
+  set -- "0,0 $PARKED_POINTER" "$@"
+  for rect in "$@"; do draw+=(-draw "rectangle $rect"); done
+  convert "$DESKTOP_WORK/$before.png" "$DESKTOP_WORK/$after.png" -compose difference -composite \
+    -fill black "${draw[@]}" -bordercolor black -border 1 -format '%@' info: |
+    awk -F'[x+]' '{ print $3 - 1, $4 - 1, $1, $2 }'
+}
+
+# Whether the pixels changed since picture $1 (taken now as $2) make a box that satisfies
+# an arithmetic test on x, y, w, h; the rest are the rectangles left out.
+change_satisfies() {
+  local before=$1 now=$2 test=$3 x y w h
+  shift 3
+  shoot_output "$now" || return 1
+  read -r x y w h < <(changed_box "$before" "$now" "$@") || return 1
+  (($test))
+}
+
+pin_picture() {
+  shoot_output pin &&
+    convert "$DESKTOP_WORK/pin.png" -crop "17x17+$(($1 + 1))+$(($2 + 1))" +repage \
+      -depth 8 rgb:- | md5sum
+}
+
+only_wayland() {
+  note "program on Wayland only"
+  park_pointer
+  env -u DISPLAY WAYLAND_DISPLAY="$WAYLAND_SOCKET" QT_QPA_PLATFORM=wayland "$MORVANE" \
+    >"$DESKTOP_WORK/morvane.log" 2>&1 &
+  STARTED_PIDS+=($!)
+  expect_window "w == MAIN_W && h == MAIN_H" "the main window is shown"
+  local wx wy _
+  read -r wx wy _ < <(drawn_box)
+  screenshot "$WESTON" wayland-main-window
+
+  local dx dy
+  read -r dx dy < <(room_for_move "$wx" "$wy" "$MAIN_W" "$MAIN_H" 200 100)
+  drag_on_output_until $((wx + TITLE_POINT[0])) $((wy + TITLE_POINT[1])) "$dx" "$dy" \
+    window_satisfies "x == $((wx + dx)) && y == $((wy + dy)) && w == MAIN_W && h == MAIN_H" ||
+    fail "dragging the title strip did not move the window: $(drawn_box)"
+  wx=$((wx + dx)) wy=$((wy + dy))
+  # The window stays where it was dropped.
+  local i
+  for i in 1 2 3 4 5 6 7 8; do
+    window_satisfies "x == $wx && y == $wy && w == MAIN_W && h == MAIN_H" ||
+      fail "the window moved after the drop: $(drawn_box), dropped at $wx $wy"
+  done
+  note "ok: the title strip dragged the window by $dx $dy"
+  screenshot "$WESTON" wayland-main-window-moved
+
+  # The pin: a click changes nothing. The roll-up image clicked next shows when the pin's
+  # click has been handled, as the program handles clicks in turn.
+  local pin_before
+  pin_before=$(pin_picture "$wx" "$wy")
+  click_on_output $((wx + PIN_POINT[0])) $((wy + PIN_POINT[1]))
+  click_on_output $((wx + ROLL_UP_POINT)) $((wy + 9))
+  park_pointer
+  expect_window "x == $wx && y == $wy && w == MAIN_W && h == SMALL_H" "rolled up to the title row"
+  [ "$(pin_picture "$wx" "$wy")" = "$pin_before" ] || fail "a click on the pin changed its picture"
+  note "ok: the pin did not change"
+  click_on_output $((wx + ROLL_UP_POINT)) $((wy + 9))
+  park_pointer
+  expect_window "x == $wx && y == $wy && w == MAIN_W && h == MAIN_H" "rolled out again"
+
+  drag_about_window "$wx" "$wy"
+}
+
+# Opens the About window from the main window at (wx, wy) and drags it by its title strip.
+drag_about_window() {
+  local wx=$1 wy=$2
+  local about_x=$((wx + (FRAME1_LEFT + 6240 + 975 / 2) / TWIPS_PER_PIXEL))
+  local about_y=$((wy + (FRAME1_TOP + 240 + 315 / 2) / TWIPS_PER_PIXEL))
+  # What else changes in the main window as the About window opens: the caret in the
+  # source pane, the "About" button, and the hint in the status line.
+  local unrelated=("$((wx + 8)),$((wy + 40)) $((wx + 20)),$((wy + 64))"
+    "$((wx + 420)),$((wy + 452)) $((wx + 493)),$((wy + 481))"
+    "$((wx + 1)),$((wy + 487)) $((wx + 504)),$((wy + 505))")
+  pointer_to "$about_x" "$about_y"
+  park_pointer
+  shoot_output about-closed || fail "no picture of weston's output"
+  click_on_output "$about_x" "$about_y"
+  park_pointer
+  wait_until "$STEP_TIMEOUT" change_satisfies about-closed about-open \
+    "w == ABOUT_W && h == ABOUT_H" "${unrelated[@]}" ||
+    fail "\"About\" opened no About window: changed $(changed_box about-closed about-open "${unrelated[@]}")"
+  local ax ay _
+  read -r ax ay _ < <(changed_box about-closed about-open "${unrelated[@]}")
+  note "ok: the About window is shown ($ax $ay $ABOUT_W $ABOUT_H)"
+  screenshot "$WESTON" wayland-about-window
+
+  # Moved, the window leaves its old place and covers its new one: together a box larger
+  # by the move. The main window, behind the modal About window, stays as it is.
+  local dx dy
+  read -r dx dy < <(room_for_move "$ax" "$ay" "$ABOUT_W" "$ABOUT_H" 60 40)
+  local moved="x == $((dx < 0 ? ax + dx : ax)) && y == $((dy < 0 ? ay + dy : ay))"
+  moved+=" && w == ABOUT_W + ${dx#-} && h == ABOUT_H + ${dy#-}"
+  drag_on_output_until $((ax + TITLE_POINT[0])) $((ay + TITLE_POINT[1])) "$dx" "$dy" \
+    change_satisfies about-open about-moving "$moved" ||
+    fail "dragging its title strip did not move the About window: changed $(changed_box about-open about-moving)"
+  park_pointer
+  wait_until "$STEP_TIMEOUT" change_satisfies about-open about-moved "$moved" ||
+    fail "the About window did not stay where it was dropped: changed $(changed_box about-open about-moved)"
+  note "ok: the About window's title strip dragged it by $dx $dy"
+  screenshot "$WESTON" wayland-about-window-moved
+}
+
+both_displays() {
+  note "program with both DISPLAY and WAYLAND_DISPLAY, no platform chosen"
+  WAYLAND_DISPLAY="$WAYLAND_SOCKET" XDG_SESSION_TYPE=wayland "$MORVANE" \
+    >"$DESKTOP_WORK/morvane.log" 2>&1 &
+  STARTED_PIDS+=($!)
+  MAIN=$(find_window '^Morvane$') || fail "no X11 window of the program appeared"
+  wait_until "$STEP_TIMEOUT" window_is_viewable "$MAIN" || fail "the X11 window is not shown"
+  xprop -id "$MAIN" WM_CLASS | grep -q '"morvane"' || fail "the X11 window is not the program's"
+  note "ok: the program chose X11"
+}
+
+desktop_prepare
+start_x_server
+start_weston
+case "$1" in
+  only-wayland) only_wayland ;;
+  both) both_displays ;;
+  *) fail "usage: wayland_test.sh only-wayland | both" ;;
+esac
+note "PASS: wayland $1"

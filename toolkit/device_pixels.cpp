@@ -1,0 +1,179 @@
+#include "toolkit/device_pixels.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+#include <cmath>
+
+#include "toolkit/screen.h"
+
+#if MORVANE_HAVE_QPA
+#include <qpa/qplatformscreen.h>
+#include <qpa/qplatformwindow.h>
+#endif
+
+namespace toolkit {
+namespace {
+
+#if MORVANE_HAVE_QPA
+// A hidden window's place and size reach the window system only when it is shown.
+QPlatformWindow* NativeWindow(const QWidget& window) {
+  if (!window.isWindow() || !window.isVisible() || window.windowHandle() == nullptr) {
+    return nullptr;
+  }
+  return window.windowHandle()->handle();
+}
+#endif
+
+QSize RoundedUp(QSize logical, qreal ratio) {
+  return {DeviceEdge(logical.width(), ratio), DeviceEdge(logical.height(), ratio)};
+}
+
+}  // namespace
+
+qreal PixelRatio(const QWidget& widget) { return widget.devicePixelRatioF(); }
+
+int DeviceEdge(double logical, qreal ratio) {
+  return static_cast<int>(std::floor(logical * ratio + 0.5));
+}
+
+QSize DeviceSize(const QWidget& widget) {
+#if MORVANE_HAVE_QPA
+  if (const QPlatformWindow* native = NativeWindow(widget)) return native->geometry().size();
+#endif
+  return RoundedUp(widget.size(), PixelRatio(widget));
+}
+
+QRect WindowDeviceGeometry(const QWidget& window) {
+#if MORVANE_HAVE_QPA
+  if (const QPlatformWindow* native = NativeWindow(window)) return native->geometry();
+#endif
+  const qreal ratio = PixelRatio(window);
+  return {QPoint(DeviceEdge(window.x(), ratio), DeviceEdge(window.y(), ratio)),
+          RoundedUp(window.size(), ratio)};
+}
+
+QRect ScreenDeviceGeometry() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+#if MORVANE_HAVE_QPA
+  if (screen->handle() != nullptr) return screen->handle()->geometry();
+#endif
+  const QRect logical = screen->geometry();
+  const qreal ratio = screen->devicePixelRatio();
+  return {QPoint(DeviceEdge(logical.x(), ratio), DeviceEdge(logical.y(), ratio)),
+          RoundedUp(logical.size(), ratio)};
+}
+
+int DevicePlace(int logical, int logicalRoom, int deviceRoom, qreal ratio) {
+  const int fromFarEdge = logicalRoom - logical;
+  if (logical <= fromFarEdge) return DeviceEdge(logical, ratio);
+  return deviceRoom - DeviceEdge(fromFarEdge, ratio);
+}
+
+namespace {
+
+// Where the window was last put, in logical and in device pixels. The window system reports
+// a new place late (and an X11 window manager at first not at all), so the place is kept.
+constexpr const char* kLogicalPlace = "morvaneLogicalPlace";
+constexpr const char* kDevicePlace = "morvaneDevicePlace";
+
+// Qt's own mapping of a window's logical place onto the device.
+QPoint QtDevicePlace(QPoint logical, qreal ratio) { return logical * ratio; }
+
+// The window's place in device pixels: the one it was put at, unless it has been moved
+// since by another way (the window manager, or before it was shown).
+QPoint CurrentDevicePlace(const QWidget& window) {
+  const qreal ratio = PixelRatio(window);
+  const QVariant logical = window.property(kLogicalPlace);
+  const QVariant device = window.property(kDevicePlace);
+  if (logical.isValid() && device.isValid()) {
+    // Told the device place, Qt sets the logical one to it divided by the ratio.
+    const QPoint reported = QtDevicePlace(device.toPoint(), 1 / ratio);
+    if (window.pos() == logical.toPoint() || window.pos() == reported) return device.toPoint();
+  }
+  return QtDevicePlace(window.pos(), ratio);
+}
+
+QPoint CurrentLogicalPlace(const QWidget& window) {
+  const QVariant logical = window.property(kLogicalPlace);
+  if (logical.isValid() && CurrentDevicePlace(window) == window.property(kDevicePlace).toPoint()) {
+    return logical.toPoint();
+  }
+  return window.pos();
+}
+
+void KeepPlace(QWidget& window, QPoint logical, QPoint device) {
+  window.setProperty(kLogicalPlace, logical);
+  window.setProperty(kDevicePlace, device);
+}
+
+}  // namespace
+
+void MoveWindowAlong(QWidget& window, Axis axis, int logical) {
+  const bool horizontal = axis == Axis::Horizontal;
+  QPoint place = CurrentLogicalPlace(window);
+  QPoint device = CurrentDevicePlace(window);
+  (horizontal ? place.rx() : place.ry()) = logical;
+  window.move(place);
+#if MORVANE_HAVE_QPA
+  QPlatformWindow* native = NativeWindow(window);
+  if (native == nullptr || !CanPlaceWindows()) return;
+  // Qt puts a window at its logical place times the ratio, rounded: near the right or
+  // bottom edge that can leave a device pixel between window and edge, or put the window
+  // a pixel over the edge.
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const QRect screenDevice = ScreenDeviceGeometry();
+  const QSize size = native->geometry().size();
+  const qreal ratio = PixelRatio(window);
+  if (horizontal) {
+    device.setX(screenDevice.x() + DevicePlace(logical - screen.x(),
+                                               screen.width() - window.width(),
+                                               screenDevice.width() - size.width(), ratio));
+  } else {
+    device.setY(screenDevice.y() + DevicePlace(logical - screen.y(),
+                                               screen.height() - window.height(),
+                                               screenDevice.height() - size.height(), ratio));
+  }
+  if (device != native->geometry().topLeft()) native->setGeometry(QRect(device, size));
+  KeepPlace(window, place, device);
+#endif
+}
+
+void ResizeWindow(QWidget& window, QSize logical) {
+  const QPoint place = CurrentLogicalPlace(window);
+  const QPoint device = CurrentDevicePlace(window);
+  // At a ratio of 1.5 or 1.75 Qt asks the window manager to size the window in steps of
+  // two device pixels from a base size, and an X11 window manager that keeps to the steps
+  // cuts an odd height, and the border with it. With the window's own size as the base,
+  // the size asked for is always a whole number of steps.
+  // (Qt hands it to the window system only once the window exists: see FormBase.)
+  window.setBaseSize(logical);
+  window.resize(logical);
+#if MORVANE_HAVE_QPA
+  QPlatformWindow* native = NativeWindow(window);
+  if (native == nullptr || !CanPlaceWindows()) return;
+  // Qt puts the window back at the place it last heard of, times the ratio.
+  const QRect moved = native->geometry();
+  if (moved.topLeft() != device) native->setGeometry(QRect(device, moved.size()));
+  KeepPlace(window, place, device);
+#endif
+}
+
+void MoveWidget(QWidget& widget, QPoint logical) {
+  if (!widget.isWindow()) {
+    widget.move(logical);
+    return;
+  }
+  MoveWindowAlong(widget, Axis::Horizontal, logical.x());
+  MoveWindowAlong(widget, Axis::Vertical, logical.y());
+}
+
+void ResizeWidget(QWidget& widget, QSize logical) {
+  if (widget.isWindow()) {
+    ResizeWindow(widget, logical);
+  } else {
+    widget.resize(logical);
+  }
+}
+
+}  // namespace toolkit

@@ -1,7 +1,11 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <map>
 #include <string_view>
+
+#include "cli/report.h"
+#include "cli/system.h"
 
 namespace cli {
 namespace {
@@ -15,6 +19,10 @@ std::optional<Apis::ConversionDirection> DirectionNamed(std::string_view name) {
 }
 
 bool IsOption(std::string_view arg) { return arg.size() > 1 && arg.front() == '-'; }
+
+bool IsHelpOrVersion(std::string_view arg) {
+  return arg == "--help" || arg == "-h" || arg == "--version";
+}
 
 class Parser {
  public:
@@ -61,12 +69,15 @@ class Parser {
   }
 
   // The value of an option, attached ("-oFILE", "--output-dir=DIR") or as the next argument.
+  // The next argument is not taken when it asks for help or the version, which win.
   std::optional<UsageError> TakeValue(const std::string& option,
                                       std::optional<std::string> attached,
                                       std::optional<std::string>& into, const char* what) {
     if (into) return UsageError{option, "given more than once"};
     if (!attached) {
-      if (next_ == args_.size()) return UsageError{option, std::string("needs ") + what};
+      if (next_ == args_.size() || IsHelpOrVersion(args_[next_])) {
+        return UsageError{option, std::string("needs ") + what};
+      }
       attached = args_[next_++];
     }
     if (attached->empty()) return UsageError{option, std::string("needs ") + what};
@@ -97,6 +108,8 @@ class Parser {
     if (request_.outputDir) {
       if (auto error = CheckNamesInOutputDir()) return *error;
     }
+    // "-o -" is standard output, as "-" is standard input.
+    if (request_.output == kStandardStream) request_.output.reset();
     return request_;
   }
 
@@ -110,7 +123,7 @@ class Parser {
       }
       const auto [earlier, isNew] = byName.emplace(FileNameOf(input), &input);
       if (!isNew) {
-        return UsageError{input, "has the same file name as " + *earlier->second +
+        return UsageError{input, "has the same file name as " + ShownName(*earlier->second) +
                                      "; both would be written to the same file"};
       }
     }
@@ -128,11 +141,10 @@ class Parser {
 Request ParseCommandLine(const std::vector<std::string>& args) { return Parser(args).Parse(); }
 
 std::string FileNameOf(const std::string& path) {
-  const std::size_t end = path.find_last_not_of('/');
-  if (end == std::string::npos) return {};
-  const std::size_t slash = path.rfind('/', end);
-  return path.substr(slash == std::string::npos ? 0 : slash + 1,
-                     slash == std::string::npos ? end + 1 : end - slash);
+  const auto separator = [](char c) { return IsPathSeparator(c); };
+  const auto end = std::find_if_not(path.rbegin(), path.rend(), separator);
+  const auto start = std::find_if(end, path.rend(), separator);
+  return {start.base(), end.base()};
 }
 
 std::string HelpText() {
@@ -148,19 +160,21 @@ transferred to or from a calculator.
   fxi-to-cat        .fxi codes to .cat codes; puts 183 in front of each carriage
                     return, and drops every code 0
   INPUT             a file to convert; "-", or no INPUT at all, is standard input
-  -o OUTPUT         write to OUTPUT instead of standard output; with several
-                    INPUTs, their conversions one after another, as if they were
-                    one file. If an INPUT cannot be read, OUTPUT is not written.
+  -o OUTPUT         write to OUTPUT instead of standard output ("-" is standard
+                    output); with several INPUTs, their conversions one after
+                    another, as if they were one file. If an INPUT cannot be
+                    read, OUTPUT is not written.
   --output-dir DIR  write the conversion of each INPUT into DIR, under the
                     INPUT's own file name
   --force           replace outputs that exist already
   -h, --help        show this help
   --version         show the version
 
-Outputs are written to a temporary file beside them and renamed into place
-when complete, so that an error or an interruption never leaves a partial
-file and an existing output stays as it was. An input is never written over,
-also not through another name or a link.
+Outputs are written beside them, under no name or a hidden temporary one,
+and put into place when complete, so that an error or an interruption never
+leaves a partial file and an existing output stays as it was. An input is
+never written over, also not through another name or a link. --help and
+--version win over anything else on the line.
 
 Exit status: 0 when everything was converted; 1 when an input or an output
 failed (the other inputs are still converted); 2 when the command line is

@@ -1,17 +1,13 @@
 #include "cli/filter.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <optional>
 #include <string>
 
 #include "cli/output_file.h"
-#include "cli/posix_file.h"
 #include "cli/report.h"
 #include "cli/stream.h"
+#include "cli/system.h"
 
 namespace cli {
 namespace {
@@ -19,12 +15,10 @@ namespace {
 constexpr const char* kStandardInputName = "standard input";
 constexpr const char* kStandardOutputName = "standard output";
 
-// An opened input; standard input is borrowed, files are owned.
 struct Input {
   std::string name;
-  FileDescriptor owned;
-  int fd = -1;
-  struct stat status {};
+  File file;
+  FileStatus status;
 };
 
 bool IsStandardStream(const std::string& name) { return name == kStandardStream; }
@@ -50,24 +44,37 @@ class Filter {
   // Every file an input stands for, so that no output is ever one of them.
   void CollectInputIds() {
     for (const std::string& input : request_.inputs) {
-      struct stat status;
-      const bool known = IsStandardStream(input) ? ::fstat(STDIN_FILENO, &status) == 0
-                                                 : ::stat(input.c_str(), &status) == 0;
-      if (known) inputIds_.push_back(IdOf(status));
+      if (IsStandardStream(input)) {
+        const auto status = File::StandardInput().Status();
+        if (const auto* known = std::get_if<FileStatus>(&status)) inputIds_.push_back(known->id);
+      } else {
+        const auto inspected = InspectPath(input);
+        const auto* found = std::get_if<PathStatus>(&inspected);
+        if (found && found->found == PathStatus::Found::File) inputIds_.push_back(found->status.id);
+      }
     }
   }
 
   std::optional<Input> Open(const std::string& input) {
-    Input opened{DisplayName(input), {}, STDIN_FILENO, {}};
+    const std::string name = DisplayName(input);
+    auto file = File::StandardInput();
     if (!IsStandardStream(input)) {
-      opened.owned = FileDescriptor(::open(input.c_str(), O_RDONLY | O_CLOEXEC));
-      if (!opened.owned.IsOpen()) return Fail(opened.name, errno);
-      opened.fd = opened.owned.Get();
+      auto opened = File::OpenForReading(input);
+      if (const int* error = std::get_if<int>(&opened)) return Fail(name, *error);
+      file = std::move(std::get<File>(opened));
     }
-    if (::fstat(opened.fd, &opened.status) != 0) return Fail(opened.name, errno);
-    if (S_ISDIR(opened.status.st_mode)) return Fail(opened.name, EISDIR);
-    ::posix_fadvise(opened.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return opened;
+    const auto status = file.Status();
+    if (const int* error = std::get_if<int>(&status)) return Fail(name, *error);
+    const auto& known = std::get<FileStatus>(status);
+    if (known.kind == FileKind::Directory) return Fail(name, EISDIR);
+    return Input{name, std::move(file), known};
+  }
+
+  // Once the run cannot convert any more, the inputs still waiting are opened, so that
+  // every problem of the run is told at once; none is read.
+  int CheckTheRest(std::size_t from) {
+    for (std::size_t i = from; i < request_.inputs.size(); ++i) Open(request_.inputs[i]);
+    return 1;
   }
 
   std::nullopt_t Fail(const std::string& name, int error) {
@@ -82,7 +89,7 @@ class Filter {
   // Streams one input into `sink`. A failure is reported and counted; returns false when
   // it was the output that failed (after a failed input the run goes on with the next).
   bool ConvertInto(Input& input, const std::string& outputName, const Sink& sink) {
-    const auto error = converter_.Stream(input.fd, sink);
+    const auto error = converter_.Stream(input.file, input.status, sink);
     if (!error) return true;
     Fail(error->reading ? input.name : outputName, error->error);
     return error->reading;
@@ -91,30 +98,32 @@ class Filter {
   int Status() const { return failed_ ? 1 : 0; }
 
   int ToStandardOutput() {
-    struct stat out;
-    const bool outIsFile = ::fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode);
-    const Sink sink = [](std::string_view bytes) { return WriteAll(STDOUT_FILENO, bytes); };
-    for (const std::string& name : request_.inputs) {
-      auto input = Open(name);
+    const File out = File::StandardOutput();
+    const auto outStatus = out.Status();
+    const auto* outFile = std::get_if<FileStatus>(&outStatus);
+    const bool outIsFile = outFile && outFile->kind == FileKind::Regular;
+    const Sink sink = [&out](std::string_view bytes) { return out.Write(bytes); };
+    for (std::size_t i = 0; i < request_.inputs.size(); ++i) {
+      auto input = Open(request_.inputs[i]);
       if (!input) continue;
-      if (outIsFile && IdOf(input->status) == IdOf(out)) {
+      if (outIsFile && input->status.id.IsSameFileAs(outFile->id)) {
         Fail({input->name, "is also the standard output; an input is never written over"});
         continue;
       }
-      if (!ConvertInto(*input, kStandardOutputName, sink)) return 1;
+      if (!ConvertInto(*input, kStandardOutputName, sink)) return CheckTheRest(i + 1);
     }
     return Status();
   }
 
   std::optional<OutputFile> CreateOutput(const std::string& name) {
-    auto plan = PlanOutput(name, request_.force, inputIds_, newFileMode_);
+    auto plan = PlanOutput(name, request_.force, inputIds_, newFilePermissions_);
     if (const auto* failure = std::get_if<Failure>(&plan)) return Fail(*failure);
     auto output = OutputFile::Create(std::get<OutputPlan>(plan));
     if (const auto* failure = std::get_if<Failure>(&output)) return Fail(*failure);
     return std::move(std::get<OutputFile>(output));
   }
 
-  static Sink SinkInto(OutputFile& output) {
+  static Sink SinkInto(const OutputFile& output) {
     return [&output](std::string_view bytes) { return output.Write(bytes); };
   }
 
@@ -122,11 +131,11 @@ class Filter {
   // every input was read.
   int ToOutputFile(const std::string& name) {
     auto output = CreateOutput(name);
-    if (!output) return 1;
+    if (!output) return CheckTheRest(0);
     const Sink sink = SinkInto(*output);
-    for (const std::string& input : request_.inputs) {
-      auto opened = Open(input);
-      if (opened && !ConvertInto(*opened, output->Name(), sink)) return 1;
+    for (std::size_t i = 0; i < request_.inputs.size(); ++i) {
+      auto opened = Open(request_.inputs[i]);
+      if (opened && !ConvertInto(*opened, output->Name(), sink)) return CheckTheRest(i + 1);
     }
     if (failed_) {
       // (A device or a pipe has had what could be read.)
@@ -139,15 +148,18 @@ class Filter {
 
   // Each input into DIR under its own file name.
   int ToOutputDir(const std::string& dir) {
-    struct stat status;
-    const int error = ::stat(dir.c_str(), &status) != 0 ? errno
-                      : S_ISDIR(status.st_mode)          ? 0
-                                                         : ENOTDIR;
+    const auto inspected = InspectPath(dir);
+    const auto* found = std::get_if<PathStatus>(&inspected);
+    const int error = !found                                           ? std::get<int>(inspected)
+                      : found->found != PathStatus::Found::File        ? ENOENT
+                      : found->status.kind != FileKind::Directory      ? ENOTDIR
+                                                                       : 0;
     if (error) {
       Fail(dir, error);
-      return 1;
+      return CheckTheRest(0);
     }
-    const std::string prefix = dir.ends_with('/') ? dir : dir + "/";
+    const bool endsInSeparator = !dir.empty() && IsPathSeparator(dir.back());
+    const std::string prefix = endsInSeparator ? dir : dir + "/";
     for (const std::string& input : request_.inputs) {
       auto opened = Open(input);
       if (!opened) continue;
@@ -162,7 +174,7 @@ class Filter {
   const ConvertRequest& request_;
   CodeStream converter_;
   std::vector<FileId> inputIds_;
-  const mode_t newFileMode_ = NewFileMode();
+  const unsigned newFilePermissions_ = NewFilePermissions();
   bool failed_ = false;
 };
 
@@ -170,7 +182,6 @@ class Filter {
 
 int RunConversion(const ConvertRequest& request) {
   Apis::BuildCharTable();
-  RemoveTemporaryFileOnInterruption();
   return Filter(request).Run();
 }
 

@@ -1,6 +1,4 @@
 // morvane-convert: the conversion of the Morvane window as a command-line filter.
-#include <unistd.h>
-
 #include <cerrno>
 #include <exception>
 #include <new>
@@ -10,8 +8,8 @@
 
 #include "cli/command_line.h"
 #include "cli/filter.h"
-#include "cli/posix_file.h"
 #include "cli/report.h"
+#include "cli/system.h"
 
 namespace {
 
@@ -21,7 +19,7 @@ struct Overloaded : Handlers... {
 };
 
 int Print(const std::string& text) {
-  if (const int error = cli::WriteAll(STDOUT_FILENO, text)) {
+  if (const int error = cli::File::StandardOutput().Write(text)) {
     cli::Report({"standard output", cli::ReasonOf(error)});
     return 1;
   }
@@ -31,7 +29,10 @@ int Print(const std::string& text) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (!cli::PrepareProcess()) {
+    cli::Report({"standard streams", "cannot be made safe to use"});
+    return 1;
+  }
   try {
     return std::visit(
         Overloaded{
@@ -45,7 +46,7 @@ int main(int argc, char* argv[]) {
               return 2;
             },
         },
-        cli::ParseCommandLine(args));
+        cli::ParseCommandLine(cli::ArgumentsOf(argc, argv)));
   } catch (const std::bad_alloc&) {
     // Unwinding has removed the temporary file of the output being written.
     cli::Report({"memory", cli::ReasonOf(ENOMEM)});

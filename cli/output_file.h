@@ -1,8 +1,7 @@
 #pragma once
-// An output file that appears complete or not at all: written to a temporary file beside
-// it and renamed into place, the temporary file removed on error and on interruption.
-
-#include <sys/types.h>
+// An output file that appears complete or not at all: written beside it with no name (or
+// a hidden temporary one) and put into place when complete, dropped on error and on
+// interruption.
 
 #include <optional>
 #include <string>
@@ -10,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "cli/posix_file.h"
 #include "cli/report.h"
+#include "cli/system.h"
 
 namespace cli {
 
@@ -20,51 +19,35 @@ struct OutputPlan {
   std::string name;     // as the user gave it, for messages
   std::string path;     // the file that is written: the target of a link
   bool direct = false;  // a device or a pipe: written into, nothing there to replace
-  bool mayReplace = false;  // --force: a file that exists by the time of the rename goes
-  mode_t mode = 0;  // of the finished file
+  bool mayReplace = false;  // --force: a file that exists by the time it is put in place goes
+  unsigned permissions = 0;  // of the finished file
 };
 
 // Checks that `name` may be written: not a directory, not one of the inputs under any
-// name, and, unless `force`, not an existing file. New files get `newFileMode`.
+// name, not a link to nothing, and, unless `force`, not an existing file. New files get
+// `newFilePermissions`.
 std::variant<OutputPlan, Failure> PlanOutput(const std::string& name, bool force,
                                              const std::vector<FileId>& inputs,
-                                             mode_t newFileMode);
-
-// The mode a newly created file gets under the process's umask.
-mode_t NewFileMode();
-
-// From here on an interruption (SIGINT, SIGTERM, SIGHUP), or an input file that shrinks
-// while it is mapped (SIGBUS), removes the temporary file of the output being written
-// before the program ends.
-void RemoveTemporaryFileOnInterruption();
+                                             unsigned newFilePermissions);
 
 class OutputFile {
  public:
   static std::variant<OutputFile, Failure> Create(const OutputPlan& plan);
 
-  OutputFile(OutputFile&& other) noexcept;
-  OutputFile& operator=(OutputFile&&) = delete;
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-  // Without a successful Commit the temporary file is removed and the target left alone.
-  ~OutputFile();
-
   const std::string& Name() const { return plan_.name; }
-  bool IsDirect() const { return plan_.direct; }
-  // 0, or the errno of the failure.
-  int Write(std::string_view bytes) { return WriteAll(fd_.Get(), bytes); }
-  // Makes the output complete on disk and puts it into place.
+  bool IsDirect() const { return std::holds_alternative<File>(file_); }
+  // 0, or the error.
+  int Write(std::string_view bytes) const;
+  // Makes the output complete on disk and puts it into place. Without it, the file being
+  // written goes with the object and the target is left alone.
   std::optional<Failure> Commit();
 
  private:
-  OutputFile(OutputPlan plan, FileDescriptor fd, std::string temporaryPath);
-  std::optional<Failure> Fail(int error);
-  int MoveIntoPlace() const;
-  void Discard();
+  OutputFile(OutputPlan plan, std::variant<File, PendingFile> file)
+      : plan_(std::move(plan)), file_(std::move(file)) {}
 
   OutputPlan plan_;
-  FileDescriptor fd_;
-  std::string temporaryPath_;  // empty when written directly or once in place
+  std::variant<File, PendingFile> file_;
 };
 
 }  // namespace cli

@@ -2,6 +2,7 @@
 // What went wrong, told on one line of standard error: "morvane-convert: NAME: reason".
 
 #include <string>
+#include <string_view>
 
 namespace cli {
 
@@ -13,5 +14,9 @@ struct Failure {
 };
 
 void Report(const Failure& failure);
+
+// A name as messages show it: as it is, or, when it holds a control character (a newline
+// would split the line), in double quotes with C escapes ("a\nb").
+std::string ShownName(std::string_view name);
 
 }  // namespace cli

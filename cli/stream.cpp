@@ -1,10 +1,5 @@
 #include "cli/stream.h"
 
-#include <signal.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -17,7 +12,6 @@
 #include <system_error>
 #include <thread>
 
-#include "cli/posix_file.h"
 #include "conversion/convert.h"
 
 namespace cli {
@@ -29,48 +23,22 @@ constexpr std::size_t kChunkSize = std::size_t{1} << 20;
 // Chunks in flight between the threads; memory stays at this many chunks.
 constexpr std::size_t kChunksInFlight = 4;
 // Below this a file is done before threads would have started.
-constexpr off_t kThreadsFrom = 4 * static_cast<off_t>(kChunkSize);
+constexpr std::uint64_t kThreadsFrom = 4 * kChunkSize;
 // Regular files are mapped into memory this much at a time: converting straight from the
 // file's pages saves copying every byte into a buffer first.
 constexpr std::size_t kWindowSize = 4 * kChunkSize;
 
-// A stretch of a file mapped into memory, unmapped once the last chunk of it is converted.
-class MappedWindow {
- public:
-  static std::shared_ptr<const MappedWindow> Map(int fd, off_t offset, std::size_t length) {
-    int flags = MAP_PRIVATE;
-#ifdef MAP_POPULATE
-    flags |= MAP_POPULATE;  // one call brings in the pages, instead of one fault per page
-#endif
-    void* base = ::mmap(nullptr, length, PROT_READ, flags, fd, offset);
-    if (base == MAP_FAILED) return nullptr;
-    return std::make_shared<const MappedWindow>(base, length);
-  }
-  MappedWindow(void* base, std::size_t length) : base_(base), length_(length) {}
-  ~MappedWindow() { ::munmap(base_, length_); }
-  MappedWindow(const MappedWindow&) = delete;
-  MappedWindow& operator=(const MappedWindow&) = delete;
-
-  std::string_view Codes(std::size_t from, std::size_t size) const {
-    return {static_cast<const char*>(base_) + from, size};
-  }
-
- private:
-  void* base_;
-  std::size_t length_;
-};
-
 struct Chunk {
   std::string_view codes;
-  std::shared_ptr<const MappedWindow> window;  // where `codes` are, if mapped
+  std::shared_ptr<const MappedCodes> window;  // where `codes` are, if mapped
   std::unique_ptr<char[]> buffer;  // where `codes` are, if read; made when first needed
   std::string converted;
 
-  // Reads the next codes into the buffer; the count, or -1 with errno set.
-  long Read(int fd) {
+  // Reads the next codes into the buffer; the count, or minus the error.
+  long Read(const File& input) {
     window.reset();
     if (!buffer) buffer = std::make_unique<char[]>(kChunkSize);
-    const long count = ReadSome(fd, buffer.get(), kChunkSize);
+    const long count = input.Read(buffer.get(), kChunkSize);
     codes = std::string_view(buffer.get(), count > 0 ? static_cast<std::size_t>(count) : 0);
     return count;
   }
@@ -134,37 +102,21 @@ struct StopOnExit {
   ~StopOnExit() { stop(); }
 };
 
-// Interruptions are handled by the main thread, which owns the temporary files.
-class InterruptionsBlockedInNewThreads {
- public:
-  InterruptionsBlockedInNewThreads() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, signal);
-    pthread_sigmask(SIG_BLOCK, &set, &previous_);
-  }
-  ~InterruptionsBlockedInNewThreads() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-  InterruptionsBlockedInNewThreads(const InterruptionsBlockedInNewThreads&) = delete;
-  InterruptionsBlockedInNewThreads& operator=(const InterruptionsBlockedInNewThreads&) = delete;
-
- private:
-  sigset_t previous_;
-};
-
 }  // namespace
 
-std::optional<StreamError> CodeStream::Stream(int fd, const Sink& sink) const {
-  struct stat status;
-  const bool large = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-                     status.st_size >= kThreadsFrom;
-  return large ? StreamInThreeThreads(fd, status.st_size, sink) : StreamInOneThread(fd, sink);
+std::optional<StreamError> CodeStream::Stream(const File& input, const FileStatus& status,
+                                              const Sink& sink) const {
+  const bool large = status.kind == FileKind::Regular && status.size >= kThreadsFrom &&
+                     MappedCodes::Available();
+  return large ? StreamInThreeThreads(input, status.size, sink) : StreamInOneThread(input, sink);
 }
 
-std::optional<StreamError> CodeStream::StreamInOneThread(int fd, const Sink& sink) const {
+std::optional<StreamError> CodeStream::StreamInOneThread(const File& input,
+                                                         const Sink& sink) const {
   Chunk chunk;
   for (;;) {
-    const long count = chunk.Read(fd);
-    if (count < 0) return StreamError{true, errno};
+    const long count = chunk.Read(input);
+    if (count < 0) return StreamError{true, static_cast<int>(-count)};
     if (count == 0) return std::nullopt;
     chunk.Convert(direction_);
     if (const int error = sink(chunk.converted)) return StreamError{false, error};
@@ -177,8 +129,8 @@ namespace {
 // mapped where it can, read where it cannot.
 class Fetcher {
  public:
-  Fetcher(int fd, off_t size, Handover& empty, Handover& fetched)
-      : fd_(fd), size_(size), empty_(empty), fetched_(fetched) {}
+  Fetcher(const File& input, std::uint64_t size, Handover& empty, Handover& fetched)
+      : input_(input), size_(size), empty_(empty), fetched_(fetched) {}
 
   // 0, or the errno of a failed read.
   int Run() {
@@ -190,47 +142,46 @@ class Fetcher {
  private:
   int MapThenRead() {
     // Standard input may have been read partly already: go on from where it stands.
-    const off_t start = ::lseek(fd_, 0, SEEK_CUR);
-    if (start >= 0) {
-      const off_t mappedTo = Map(start);
-      if (mappedTo < 0) return 0;  // stopped
-      ::lseek(fd_, mappedTo, SEEK_SET);
+    if (const auto start = input_.Position()) {
+      const auto mappedTo = Map(*start);
+      if (!mappedTo) return 0;  // stopped
+      input_.MoveTo(*mappedTo);
     }
     // What could not be mapped, and whatever the file has grown by meanwhile.
     while (Chunk* chunk = empty_.Take()) {
-      const long count = chunk->Read(fd_);
-      if (count <= 0) return count < 0 ? errno : 0;
+      const long count = chunk->Read(input_);
+      if (count <= 0) return count < 0 ? static_cast<int>(-count) : 0;
       fetched_.Put(chunk);
     }
     return 0;
   }
 
-  // Maps from `offset` up to the size; returns where mapping ended, -1 when stopped.
-  off_t Map(off_t offset) {
-    const auto page = static_cast<off_t>(::sysconf(_SC_PAGESIZE));
+  // Maps from `offset` up to the size; returns where mapping ended, nothing when stopped.
+  std::optional<std::uint64_t> Map(std::uint64_t offset) {
+    const std::uint64_t granularity = MappedCodes::Granularity();
     while (offset < size_) {
-      const off_t windowStart = offset / page * page;
+      const std::uint64_t windowStart = offset / granularity * granularity;
       const auto length = static_cast<std::size_t>(
-          std::min<off_t>(size_ - windowStart, static_cast<off_t>(kWindowSize)));
-      const auto window = MappedWindow::Map(fd_, windowStart, length);
+          std::min<std::uint64_t>(size_ - windowStart, kWindowSize));
+      const auto window = MappedCodes::Map(input_, windowStart, length);
       if (!window) return offset;
       auto from = static_cast<std::size_t>(offset - windowStart);
       while (from < length) {
         Chunk* chunk = empty_.Take();
-        if (!chunk) return -1;
+        if (!chunk) return std::nullopt;
         const std::size_t size = std::min(kChunkSize, length - from);
         chunk->codes = window->Codes(from, size);
         chunk->window = window;
         fetched_.Put(chunk);
         from += size;
       }
-      offset = windowStart + static_cast<off_t>(length);
+      offset = windowStart + length;
     }
     return offset;
   }
 
-  int fd_;
-  off_t size_;
+  const File& input_;
+  std::uint64_t size_;
   Handover& empty_;
   Handover& fetched_;
 };
@@ -238,7 +189,8 @@ class Fetcher {
 }  // namespace
 
 // One thread fetches, one converts, and this one writes; chunks go round between them.
-std::optional<StreamError> CodeStream::StreamInThreeThreads(int fd, off_t size,
+std::optional<StreamError> CodeStream::StreamInThreeThreads(const File& input,
+                                                            std::uint64_t size,
                                                             const Sink& sink) const {
   std::array<Chunk, kChunksInFlight> chunks;
   Handover empty, fetched, converted;
@@ -269,7 +221,7 @@ std::optional<StreamError> CodeStream::StreamInThreeThreads(int fd, off_t size,
   // one thread does it all.
   std::jthread fetcher, converter;
   try {
-    const InterruptionsBlockedInNewThreads blocked;
+    const SignalsLeftToThisThread leftHere;
     converter = std::jthread(guarded([&] {
       while (Chunk* chunk = fetched.Take()) {
         chunk->Convert(direction_);
@@ -277,11 +229,11 @@ std::optional<StreamError> CodeStream::StreamInThreeThreads(int fd, off_t size,
       }
       converted.Close();
     }));
-    fetcher = std::jthread(guarded([&] { readError = Fetcher(fd, size, empty, fetched).Run(); }));
+    fetcher = std::jthread(guarded([&] { readError = Fetcher(input, size, empty, fetched).Run(); }));
   } catch (const std::system_error&) {
     fetched.Cancel();
     if (converter.joinable()) converter.join();
-    return StreamInOneThread(fd, sink);
+    return StreamInOneThread(input, sink);
   }
   // Should anything below throw, the threads stop before they are joined.
   const StopOnExit stopThreads(stopAll);

@@ -1,13 +1,13 @@
 #pragma once
-// Streams the codes of a file descriptor through the conversion core into a sink, in
+// Streams the codes of a file through the conversion core into a sink, in
 // chunks, so memory stays the same whatever the input's size.
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string_view>
 
+#include "cli/system.h"
 #include "conversion/char_table.h"
 
 namespace cli {
@@ -26,13 +26,16 @@ class CodeStream {
  public:
   explicit CodeStream(Apis::ConversionDirection direction) : direction_(direction) {}
 
-  // Converts everything `fd` gives until its end. Large regular files are fetched,
-  // converted and written by three threads at once; everything else by one.
-  std::optional<StreamError> Stream(int fd, const Sink& sink) const;
+  // Converts everything `input` gives until its end. Large regular files, where the
+  // system maps files, are fetched, converted and written by three threads at once;
+  // everything else by one.
+  std::optional<StreamError> Stream(const File& input, const FileStatus& status,
+                                    const Sink& sink) const;
 
  private:
-  std::optional<StreamError> StreamInOneThread(int fd, const Sink& sink) const;
-  std::optional<StreamError> StreamInThreeThreads(int fd, off_t size, const Sink& sink) const;
+  std::optional<StreamError> StreamInOneThread(const File& input, const Sink& sink) const;
+  std::optional<StreamError> StreamInThreeThreads(const File& input, std::uint64_t size,
+                                                  const Sink& sink) const;
 
   Apis::ConversionDirection direction_;
 };

@@ -39,12 +39,13 @@ class FilterConversion : public ::testing::Test {
  protected:
   void SetUp() override { Apis::BuildCharTable(); }
 
-  Outcome RunIn(std::vector<std::string> args) {
+  Invocation In(std::vector<std::string> args) const {
     Invocation invocation;
     invocation.args = std::move(args);
     invocation.workDir = dir.Path();
-    return RunFilter(invocation);
+    return invocation;
   }
+  Outcome RunIn(std::vector<std::string> args) const { return RunFilter(In(std::move(args))); }
 
   static void ExpectSuccess(const Outcome& outcome) {
     EXPECT_EQ(outcome.exitCode, 0);
@@ -198,24 +199,58 @@ TEST_F(FilterConversion, NewOutputsGetTheUsualPermissions) {
   }
 }
 
+// Outputs are written with no name until complete, or, where a file system has no such
+// files, through a named temporary file: both end the same.
 TEST_F(FilterConversion, OutputFileTakesAllInputsInOrder) {
   WriteFile(dir / "a.fxi", "A\r\n");
   WriteFile(dir / "b.fxi", "\xA8");
-  const Outcome outcome = RunIn({"fxi-to-cat", "a.fxi", "b.fxi", "-o", "all.cat"});
-  ExpectSuccess(outcome);
-  EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(ReadFile(dir / "all.cat"), "A\xB7\r\n^");
-  EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"a.fxi", "all.cat", "b.fxi"}));
+  for (const bool named : {false, true}) {
+    fs::remove(dir / "all.cat");
+    Invocation invocation = In({"fxi-to-cat", "a.fxi", "b.fxi", "-o", "all.cat"});
+    invocation.namedTemporary = named;
+    const Outcome outcome = RunFilter(invocation);
+    ExpectSuccess(outcome);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(ReadFile(dir / "all.cat"), "A\xB7\r\n^") << named;
+    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"a.fxi", "all.cat", "b.fxi"}));
+  }
 }
 
 TEST_F(FilterConversion, ForceReplacesAnOutputAndKeepsItsPermissions) {
   WriteFile(dir / "in.cat", "^");
-  WriteFile(dir / "out.fxi", "old contents");
-  fs::permissions(dir / "out.fxi", fs::perms::owner_read | fs::perms::owner_write |
-                                       fs::perms::group_read);
+  for (const bool named : {false, true}) {
+    WriteFile(dir / "out.fxi", "old contents");
+    fs::permissions(dir / "out.fxi", fs::perms::owner_read | fs::perms::owner_write |
+                                         fs::perms::group_read);
+    Invocation invocation = In({"cat-to-fxi", "in.cat", "-o", "out.fxi", "--force"});
+    invocation.namedTemporary = named;
+    ExpectSuccess(RunFilter(invocation));
+    EXPECT_EQ(ReadFile(dir / "out.fxi"), "\xA8") << named;
+    EXPECT_EQ(ModeOf(dir / "out.fxi"), 0640U) << named;
+    EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"in.cat", "out.fxi"}));
+  }
+}
+
+// The replacement is a new file under the old name: another hard link to the old file
+// keeps the old contents.
+TEST_F(FilterConversion, ForceBreaksAHardLink) {
+  WriteFile(dir / "in.cat", "^");
+  WriteFile(dir / "out.fxi", "old");
+  fs::create_hard_link(dir / "out.fxi", dir / "other-name.fxi");
   ExpectSuccess(RunIn({"cat-to-fxi", "in.cat", "-o", "out.fxi", "--force"}));
   EXPECT_EQ(ReadFile(dir / "out.fxi"), "\xA8");
-  EXPECT_EQ(ModeOf(dir / "out.fxi"), 0640U);
+  EXPECT_EQ(ReadFile(dir / "other-name.fxi"), "old");
+}
+
+TEST_F(FilterConversion, DashAsOutputIsStandardOutput) {
+  WriteFile(dir / "in.cat", "A\xB7\r\n^");
+  for (const auto& args : {std::vector<std::string>{"cat-to-fxi", "in.cat", "-o", "-"},
+                           std::vector<std::string>{"cat-to-fxi", "in.cat", "-o-"}}) {
+    const Outcome outcome = RunIn(args);
+    ExpectSuccess(outcome);
+    EXPECT_EQ(AsInts(outcome.out), AsInts("A\r\n\xA8")) << args.back();
+    EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"in.cat"});
+  }
 }
 
 TEST_F(FilterConversion, AnOutputThroughALinkReplacesTheLinkedFile) {
@@ -239,8 +274,14 @@ TEST_F(FilterConversion, HelpAndVersion) {
       "Usage: morvane-convert cat-to-fxi|fxi-to-cat [INPUT...] [-o OUTPUT | --output-dir DIR]"))
       << help.out;
   EXPECT_NE(help.out.find("program text only, not the containers"), std::string::npos);
-  // Help wins over everything else on the line.
+  // Help wins over everything else on the line, also as what looks like an option's value.
   EXPECT_EQ(RunIn({"frob", "--help"}).out, help.out);
+  for (const char* option : {"-o", "--output-dir"}) {
+    const Outcome asValue = RunIn({"cat-to-fxi", "in.cat", option, "--help"});
+    ExpectSuccess(asValue);
+    EXPECT_EQ(asValue.out, help.out) << option;
+  }
+  EXPECT_EQ(RunIn({"cat-to-fxi", "-o", "--version"}).out, "morvane-convert " MORVANE_VERSION "\n");
 
   const Outcome version = RunIn({"--version"});
   ExpectSuccess(version);

@@ -1,15 +1,19 @@
 // What morvane-convert does when something is wrong: one line on standard error, the exit
 // status, and no partial output, an old output left as it was.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/cli/filter_process.h"
@@ -49,7 +53,7 @@ class FilterErrors : public ::testing::Test {
 
   // Files the unprivileged filter can read and directories it can write.
   void PrepareForUnprivileged() const {
-    if (!PermissionsCanBeTested()) GTEST_SKIP() << "cannot run the filter as an ordinary user";
+    if (const auto why = WhyPermissionsCannotBeTested()) GTEST_SKIP() << *why;
     dir.OpenToEveryone();
   }
 
@@ -230,34 +234,56 @@ TEST_F(FilterErrors, AFullDiskOnStandardOutputIsReported) {
   }
 }
 
-// A limit on the file size makes writing fail part way, as a full disk does.
+// A limit on the file size stops writing part way: by SIGXFSZ, as a shell's "ulimit -f"
+// does, or, with that signal ignored, by a failed write, as a full disk does.
 TEST_F(FilterErrors, AFailedWriteLeavesNoPartialOutputAndTheOldOneIntact) {
   constexpr rlim_t kLimit = 64 * 1024;
   WriteFile(dir / "medium.cat", ProgramLikeCodes(kMiB, 2));
   WriteFile(dir / "large.cat", ProgramLikeCodes(6 * kMiB, 3));
-  for (const char* input : {"medium.cat", "large.cat"}) {
-    SCOPED_TRACE(input);
-    WriteFile(dir / "out.fxi", "old");
-    Invocation toFile = In({"cat-to-fxi", input, "-o", "out.fxi", "--force"});
-    toFile.fileSizeLimit = kLimit;
-    const Outcome outcome = RunFilter(toFile);
-    EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(outcome.err, Line("out.fxi", EFBIG));
-    EXPECT_EQ(ReadFile(dir / "out.fxi"), "old");
-    EXPECT_EQ(NamesIn(dir.Path()),
-              (std::vector<std::string>{"good.cat", "large.cat", "medium.cat", "out.fxi"}));
-  }
+  for (const bool named : {false, true}) {
+    for (const bool signalIgnored : {false, true}) {
+      SCOPED_TRACE(std::string(named ? "named" : "unnamed") + " temporary file, SIGXFSZ " +
+                   (signalIgnored ? "ignored" : "at its default"));
+      const auto limited = [&](std::vector<std::string> args) {
+        Invocation invocation = In(std::move(args));
+        invocation.fileSizeLimit = kLimit;
+        invocation.ignoreFileSizeSignal = signalIgnored;
+        invocation.namedTemporary = named;
+        return RunFilter(invocation);
+      };
+      for (const char* input : {"medium.cat", "large.cat"}) {
+        SCOPED_TRACE(input);
+        WriteFile(dir / "out.fxi", "old");
+        const Outcome outcome = limited({"cat-to-fxi", input, "-o", "out.fxi", "--force"});
+        if (signalIgnored) {
+          EXPECT_EQ(outcome.exitCode, 1);
+          EXPECT_EQ(outcome.err, Line("out.fxi", EFBIG));
+        } else {
+          EXPECT_EQ(outcome.signal, SIGXFSZ);
+          EXPECT_EQ(outcome.err, "");
+        }
+        EXPECT_EQ(ReadFile(dir / "out.fxi"), "old");
+        EXPECT_EQ(NamesIn(dir.Path()),
+                  (std::vector<std::string>{"good.cat", "large.cat", "medium.cat", "out.fxi"}));
+      }
 
-  fs::create_directory(dir / "out");
-  WriteFile(dir / "out/large.cat", "old");
-  Invocation toDir = In({"cat-to-fxi", "large.cat", "good.cat", "--output-dir", "out", "--force"});
-  toDir.fileSizeLimit = kLimit;
-  const Outcome outcome = RunFilter(toDir);
-  EXPECT_EQ(outcome.exitCode, 1);
-  EXPECT_EQ(outcome.err, Line("out/large.cat", EFBIG));
-  EXPECT_EQ(ReadFile(dir / "out/large.cat"), "old");
-  EXPECT_EQ(ReadFile(dir / "out/good.cat"), kGoodConverted);
-  EXPECT_EQ(NamesIn(dir / "out"), (std::vector<std::string>{"good.cat", "large.cat"}));
+      fs::create_directory(dir / "out");
+      WriteFile(dir / "out/large.cat", "old");
+      const Outcome outcome =
+          limited({"cat-to-fxi", "large.cat", "good.cat", "--output-dir", "out", "--force"});
+      EXPECT_EQ(ReadFile(dir / "out/large.cat"), "old");
+      if (signalIgnored) {
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(outcome.err, Line("out/large.cat", EFBIG));
+        EXPECT_EQ(ReadFile(dir / "out/good.cat"), kGoodConverted);
+        EXPECT_EQ(NamesIn(dir / "out"), (std::vector<std::string>{"good.cat", "large.cat"}));
+      } else {
+        EXPECT_EQ(outcome.signal, SIGXFSZ);
+        EXPECT_EQ(NamesIn(dir / "out"), std::vector<std::string>{"large.cat"});
+      }
+      fs::remove_all(dir / "out");
+    }
+  }
 }
 
 TEST_F(FilterErrors, AnOutputThatCannotBeCreatedIsReported) {
@@ -310,27 +336,178 @@ bool WaitForTemporaryFile(const fs::path& dir, const std::string& prefix) {
   return false;
 }
 
-TEST_F(FilterErrors, AnInterruptionLeavesNoTemporaryFile) {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    for (const bool oldOutput : {false, true}) {
-      SCOPED_TRACE(std::string(strsignal(signal)) + (oldOutput ? ", old output" : ", new output"));
-      if (oldOutput) WriteFile(dir / "out.cat", "old");
-      RunningFilter running(In({"fxi-to-cat", "-o", "out.cat", "--force"}));
-      running.Feed(RandomCodes(3 * kMiB, 4));
-      ASSERT_TRUE(WaitForTemporaryFile(dir.Path(), ".out.cat."));
-      running.Signal(signal);
-      const Outcome outcome = running.Wait();
-      EXPECT_EQ(outcome.signal, signal);
-      EXPECT_EQ(outcome.err, "");
-      if (oldOutput) {
-        EXPECT_EQ(ReadFile(dir / "out.cat"), "old");
-        EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"good.cat", "out.cat"}));
-        fs::remove(dir / "out.cat");
-      } else {
-        EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"good.cat"});
+// Every signal that ends the filter while it writes: nothing is left behind, and an old
+// output stays as it was. With no name until it is complete, the output is safe from
+// SIGKILL too; a named temporary file is removed by each signal that can be caught.
+TEST_F(FilterErrors, AnEndingSignalLeavesNothingBehindAndTheOldOutputAsItWas) {
+  const std::vector<int> caught = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGPIPE,  SIGALRM,
+                                   SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ,   SIGVTALRM, SIGPROF,
+                                   SIGABRT, SIGSYS,  SIGTRAP, SIGRTMIN, SIGRTMAX};
+  const std::string codes = RandomCodes(3 * kMiB, 4);
+  for (const bool named : {false, true}) {
+    std::vector<int> signals = caught;
+    if (!named) signals.push_back(SIGKILL);
+    for (const int signal : signals) {
+      for (const bool oldOutput : {false, true}) {
+        SCOPED_TRACE(std::string(strsignal(signal)) + (oldOutput ? ", old output" : ", new output") +
+                     (named ? ", named temporary file" : ", unnamed temporary file"));
+        if (oldOutput) WriteFile(dir / "out.cat", "old");
+        const auto before = NamesIn(dir.Path());
+        Invocation invocation = In({"fxi-to-cat", "-o", "out.cat", "--force"});
+        invocation.namedTemporary = named;
+        RunningFilter running(invocation);
+        // Returns once the filter has taken in all but what a pipe holds: it is writing.
+        running.Feed(codes);
+        if (named) {
+          ASSERT_TRUE(WaitForTemporaryFile(dir.Path(), ".out.cat."));
+        } else {
+          EXPECT_EQ(NamesIn(dir.Path()), before) << "the file being written has a name";
+        }
+        running.Signal(signal);
+        const Outcome outcome = running.Wait();
+        EXPECT_EQ(outcome.signal, signal);
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_EQ(NamesIn(dir.Path()), before);
+        if (oldOutput) {
+          EXPECT_EQ(ReadFile(dir / "out.cat"), "old");
+          fs::remove(dir / "out.cat");
+        }
       }
     }
   }
+}
+
+// A closed standard stream is never taken by a file the filter opens: reading a closed
+// standard input fails, and nothing meant for standard error lands in an output.
+TEST_F(FilterErrors, ClosedStandardStreamsStayClosed) {
+  const std::string stdinClosed = Line("standard input", EBADF);
+  struct Case {
+    const char* what;
+    int closed;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string message;
+    std::vector<std::string> namesAfter;
+  };
+  const std::vector<Case> cases = {
+      {"<&- with -o", 0, {"cat-to-fxi", "-o", "out"}, 1,
+       stdinClosed + Line("out", kNotWritten), {"good.cat"}},
+      {"<&- with -o and a file", 0, {"cat-to-fxi", "-", "good.cat", "-o", "out"}, 1,
+       stdinClosed + Line("out", kNotWritten), {"good.cat"}},
+      {"<&- without -o", 0, {"cat-to-fxi"}, 1, stdinClosed, {"good.cat"}},
+      {"<&- unused", 0, {"cat-to-fxi", "good.cat", "-o", "out"}, 0, "", {"good.cat", "out"}},
+      {">&-", 1, {"cat-to-fxi", "good.cat"}, 1, Line("standard output", EBADF), {"good.cat"}},
+      {">&- with -o", 1, {"cat-to-fxi", "good.cat", "-o", "out"}, 0, "", {"good.cat", "out"}},
+      {">&- with --help", 1, {"--help"}, 1, Line("standard output", EBADF), {"good.cat"}},
+  };
+  for (const bool named : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (named ? ", named temporary file" : ""));
+      Invocation invocation = In(c.args);
+      invocation.closedStreams = {c.closed};
+      invocation.namedTemporary = named;
+      const Outcome outcome = RunFilter(invocation);
+      EXPECT_EQ(outcome.exitCode, c.exitCode);
+      EXPECT_EQ(outcome.err, c.message);
+      EXPECT_EQ(NamesIn(dir.Path()), c.namesAfter);
+      if (fs::exists(dir / "out")) {
+        EXPECT_EQ(ReadFile(dir / "out"), kGoodConverted);
+        fs::remove(dir / "out");
+      }
+    }
+  }
+
+  // "2>&-": the report of the missing input must not go into the output, a pipe here that
+  // the filter opens while standard error is closed.
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  const int reader = ::open((dir / "pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  Invocation invocation = In({"cat-to-fxi", "good.cat", "missing.cat", "-o", "pipe"});
+  invocation.closedStreams = {2};
+  const Outcome outcome = RunFilter(invocation);
+  EXPECT_EQ(outcome.exitCode, 1);
+  char received[4096];
+  const ssize_t count = ::read(reader, received, sizeof received);
+  ::close(reader);
+  EXPECT_EQ(std::string(received, static_cast<std::size_t>(std::max<ssize_t>(count, 0))),
+            kGoodConverted);
+}
+
+// Everything wrong with a run is told, not only the first thing found.
+TEST_F(FilterErrors, EveryProblemOfTheRunIsReported) {
+  WriteFile(dir / "out.fxi", "old");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"cat-to-fxi", "missing.cat", "good.cat", "-o", "out.fxi"},
+       Line("out.fxi", kExistsAlready) + Line("missing.cat", ENOENT)},
+      {{"cat-to-fxi", "good.cat", "missing.cat", "--output-dir", "nowhere"},
+       Line("nowhere", ENOENT) + Line("missing.cat", ENOENT)},
+      {{"cat-to-fxi", "good.cat", "-", "missing.cat", "-o", "/dev/full"},
+       Line("/dev/full", ENOSPC) + Line("missing.cat", ENOENT)},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = RunIn(c.args);
+    EXPECT_EQ(outcome.exitCode, 1) << c.message;
+    EXPECT_EQ(outcome.err, c.message);
+    EXPECT_EQ(ReadFile(dir / "out.fxi"), "old");
+  }
+  Invocation toFull = In({"cat-to-fxi", "good.cat", "missing.cat"});
+  toFull.stdoutFile = "/dev/full";
+  const Outcome full = RunFilter(toFull);
+  EXPECT_EQ(full.exitCode, 1);
+  EXPECT_EQ(full.err, Line("standard output", ENOSPC) + Line("missing.cat", ENOENT));
+  EXPECT_EQ(NamesIn(dir.Path()), (std::vector<std::string>{"good.cat", "out.fxi"}));
+}
+
+// A name with control characters stays on its line, quoted.
+TEST_F(FilterErrors, ControlCharactersInNamesAreQuoted) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"cat-to-fxi", "new\nline.cat"}, Line("\"new\\nline.cat\"", ENOENT)},
+      {{"cat-to-fxi", "tab\there\r.cat"}, Line("\"tab\\there\\r.cat\"", ENOENT)},
+      {{"cat-to-fxi", "esc\x1b[31m1"}, Line("\"esc\\033[31m1\"", ENOENT)},
+      {{"cat-to-fxi", "\"quoted\".cat"}, Line("\"\\\"quoted\\\".cat\"", ENOENT)},
+      {{"cat-to-fxi", "back\\slash\n"}, Line("\"back\\\\slash\\n\"", ENOENT)},
+      {{"cat-to-fxi", "plain \\ name"}, Line("plain \\ name", ENOENT)},
+      {{"cat-to-fxi", "--fr\nob"}, Line("\"--fr\\nob\"", "unknown option (try --help)")},
+      {{"cat-to-fxi", "a\n/x.cat", "b/x.cat", "--output-dir", "."},
+       Line("b/x.cat", "has the same file name as \"a\\n/x.cat\"; both would be written to the same file")},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = RunIn(c.args);
+    EXPECT_EQ(outcome.err, c.message);
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+  }
+}
+
+// A link that leads nowhere is left as it is, also with --force: writing through it would
+// make a file it never pointed to, and replacing it would turn the link into a file.
+TEST_F(FilterErrors, ALinkToNothingIsNotAnOutput) {
+  fs::create_symlink("missing.fxi", dir / "dangling.fxi");
+  fs::create_symlink("loop-b.fxi", dir / "loop-a.fxi");
+  fs::create_symlink("loop-a.fxi", dir / "loop-b.fxi");
+  const std::string dangling = "is a symbolic link to a file that does not exist; it is left as it is";
+  for (const bool force : {false, true}) {
+    for (const auto& [name, message] :
+         {std::pair<std::string, std::string>{"dangling.fxi", Line("dangling.fxi", dangling)},
+          {"loop-a.fxi", Line("loop-a.fxi", ELOOP)}}) {
+      std::vector<std::string> args = {"cat-to-fxi", "good.cat", "-o", name};
+      if (force) args.push_back("--force");
+      const Outcome outcome = RunIn(args);
+      EXPECT_EQ(outcome.exitCode, 1) << name;
+      EXPECT_EQ(outcome.err, message);
+    }
+  }
+  EXPECT_EQ(fs::read_symlink(dir / "dangling.fxi"), "missing.fxi");
+  EXPECT_EQ(fs::read_symlink(dir / "loop-a.fxi"), "loop-b.fxi");
+  EXPECT_EQ(NamesIn(dir.Path()),
+            (std::vector<std::string>{"dangling.fxi", "good.cat", "loop-a.fxi", "loop-b.fxi"}));
 }
 
 }  // namespace

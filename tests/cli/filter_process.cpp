@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -54,45 +56,105 @@ std::string ReadAllFrom(int fd) {
   return bytes;
 }
 
+bool RunsAsNobody(const Invocation& invocation) {
+  return invocation.unprivileged && ::geteuid() == 0;
+}
+
+// A copy of the filter that "nobody" can start, for a build in a folder it cannot enter
+// (a checkout under /root); removed when the tests end.
+class CopyForNobody {
+ public:
+  CopyForNobody() {
+    char dir[] = "/tmp/morvane-cli-nobody-XXXXXX";
+    if (!::mkdtemp(dir)) return;
+    dir_ = dir;
+    const std::filesystem::path copy = dir_ / "morvane-convert";
+    std::error_code error;
+    std::filesystem::copy_file(MORVANE_CONVERT_EXECUTABLE, copy, error);
+    ::chmod(dir, 0755);
+    ::chmod(copy.c_str(), 0755);
+    if (!error) path_ = copy.string();
+  }
+  ~CopyForNobody() {
+    std::error_code ignored;
+    if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
+  }
+  CopyForNobody(const CopyForNobody&) = delete;
+  CopyForNobody& operator=(const CopyForNobody&) = delete;
+
+  // Empty when no copy could be made.
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::filesystem::path dir_;
+  std::string path_;
+};
+
+const std::string& ExecutableFor(const Invocation& invocation) {
+  static const std::string ours = MORVANE_CONVERT_EXECUTABLE;
+  if (!RunsAsNobody(invocation)) return ours;
+  static const CopyForNobody copy;
+  return copy.Path();
+}
+
+// What the child gets: built before fork, as the child may only make async-signal-safe calls.
+struct Launch {
+  Launch(const Invocation& invocation) : executable(ExecutableFor(invocation)) {
+    strings = invocation.args;
+    strings.insert(strings.begin(), "morvane-convert");
+    for (std::string& s : strings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    for (char** variable = environ; *variable; ++variable) {
+      if (!std::string_view(*variable).starts_with(kNamedTemporaryVariable)) {
+        environment.emplace_back(*variable);
+      }
+    }
+    if (invocation.namedTemporary) environment.push_back(std::string(kNamedTemporaryVariable) + "1");
+    for (std::string& s : environment) envp.push_back(s.data());
+    envp.push_back(nullptr);
+  }
+  static constexpr const char* kNamedTemporaryVariable = "MORVANE_CONVERT_TEST_NAMED_TEMPORARY=";
+  std::string executable;
+  std::vector<std::string> strings, environment;
+  std::vector<char*> argv, envp;
+};
+
 // In the child, between fork and exec: only async-signal-safe calls.
-[[noreturn]] void ExecFilter(const Invocation& invocation, char* const argv[], int in, int out,
+[[noreturn]] void ExecFilter(const Invocation& invocation, const Launch& launch, int in, int out,
                              int err) {
   ::dup2(in, STDIN_FILENO);
   ::dup2(out, STDOUT_FILENO);
   ::dup2(err, STDERR_FILENO);
+  for (const int fd : invocation.closedStreams) ::close(fd);
   ::umask(invocation.umask);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(signal, SIG_DFL);
+  // Every signal as a shell started from a login would leave it, whatever ours are.
+  for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  // Signals that dump core must not leave a core file among a test's files.
+  const rlimit noCore{0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);
   if (invocation.fileSizeLimit) {
-    // Writing past the limit then fails with EFBIG instead of ending the process.
-    ::signal(SIGXFSZ, SIG_IGN);
+    if (invocation.ignoreFileSizeSignal) ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{*invocation.fileSizeLimit, *invocation.fileSizeLimit};
     ::setrlimit(RLIMIT_FSIZE, &limit);
   }
   if (::chdir(invocation.workDir.c_str()) != 0) ::_exit(kCouldNotExec);
-  if (invocation.unprivileged && ::geteuid() == 0) {
+  if (RunsAsNobody(invocation)) {
     if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
       ::_exit(kCouldNotDropPrivileges);
     }
   }
-  ::execv(MORVANE_CONVERT_EXECUTABLE, argv);
+  ::execve(launch.executable.c_str(), launch.argv.data(), launch.envp.data());
   ::_exit(kCouldNotExec);
 }
 
-struct Argv {
-  explicit Argv(const std::vector<std::string>& args) : strings(args) {
-    strings.insert(strings.begin(), "morvane-convert");
-    for (std::string& s : strings) pointers.push_back(s.data());
-    pointers.push_back(nullptr);
-  }
-  std::vector<std::string> strings;
-  std::vector<char*> pointers;
-};
-
 pid_t Spawn(const Invocation& invocation, int in, int out, int err) {
-  Argv argv(invocation.args);
+  const Launch launch(invocation);
   const pid_t pid = ::fork();
   if (pid < 0) ThrowSystemError("fork");
-  if (pid == 0) ExecFilter(invocation, argv.pointers.data(), in, out, err);
+  if (pid == 0) ExecFilter(invocation, launch, in, out, err);
   return pid;
 }
 
@@ -170,16 +232,25 @@ Outcome RunningFilter::Wait() {
   return outcome;
 }
 
-bool PermissionsCanBeTested() {
-  if (::geteuid() != 0) return true;
-  static const bool canSwitch = [] {
+std::optional<std::string> WhyPermissionsCannotBeTested() {
+  if (::geteuid() != 0) return std::nullopt;
+  static const std::optional<std::string> why = []() -> std::optional<std::string> {
     Invocation probe;
     probe.args = {"--version"};
     probe.workDir = "/";
     probe.unprivileged = true;
-    return RunFilter(probe).exitCode == 0;
+    if (ExecutableFor(probe).empty()) {
+      return "no copy of the filter could be made in /tmp for the user nobody to run";
+    }
+    const Outcome outcome = RunFilter(probe);
+    if (outcome.exitCode == kCouldNotDropPrivileges) return "cannot switch to the user nobody";
+    if (outcome.exitCode != 0) {
+      return "the user nobody cannot run " + ExecutableFor(probe) + " (exit status " +
+             std::to_string(outcome.exitCode) + "; is /tmp mounted noexec?)";
+    }
+    return std::nullopt;
   }();
-  return canSwitch;
+  return why;
 }
 
 ScratchDir::ScratchDir() {

@@ -22,8 +22,15 @@ struct Invocation {
   bool appendToStdoutFile = false;
   // Run as the user "nobody" when we are root, so that file permissions apply.
   bool unprivileged = false;
+  // Writing past it raises SIGXFSZ, which ends the filter unless it is ignored; ignored,
+  // the write fails with EFBIG instead, as on a full disk.
   std::optional<rlim_t> fileSizeLimit;
+  bool ignoreFileSizeSignal = false;
   mode_t umask = 022;
+  // Standard streams (0, 1, 2) the filter starts with closed, as after "<&-" in a shell.
+  std::vector<int> closedStreams;
+  // Outputs through a named temporary file, as on a file system without unnamed ones.
+  bool namedTemporary = false;
 };
 
 struct Outcome {
@@ -60,9 +67,9 @@ class RunningFilter {
   int stderrCapture_ = -1;
 };
 
-// Whether the filter can run so that permissions bind it: true for an ordinary user, and
-// for root when it can switch to "nobody".
-bool PermissionsCanBeTested();
+// Why the filter cannot run so that permissions bind it, if it cannot: an ordinary user
+// can, and root when it can run a copy of the filter as "nobody".
+std::optional<std::string> WhyPermissionsCannotBeTested();
 
 // A directory of its own for a test, removed with everything in it.
 class ScratchDir {

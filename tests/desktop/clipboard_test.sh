@@ -17,9 +17,13 @@
 # Windows-1252 table below (line breaks go out as "\r\n", since 13 and 10 are their own
 # characters).
 #
+# Windows' clipboard text ends at its first NUL, so the test under Wine (tests/windows) sets
+# FIRST_CODE=1 and the codes run from 1.
+#
 # Usage: clipboard_test.sh DIRECTION   (MORVANE, DESKTOP_WORK and SHOTS in the environment)
 
 direction=${1:?direction 0 or 1}
+first_code=${FIRST_CODE:-0}
 source "$(dirname "$0")/desktop_lib.sh"
 export LC_ALL=C
 
@@ -95,12 +99,12 @@ convert_codes() {
 
 desktop_begin
 
-all_codes=$(seq 0 255)
+all_codes=$(seq "$first_code" 255)
 codes $all_codes | foreign_text_of_codes >"$DESKTOP_WORK/clipboard.in"
 printf '\r\n' >>"$DESKTOP_WORK/clipboard.in"
 # The coming-in rule turns the lone "\n" into 13 10 and keeps the lone "\r" as 13.
 {
-  codes $(seq 0 9) 13 10 11 12 13 $(seq 14 255) 13 10
+  codes $(seq "$first_code" 9) 13 10 11 12 13 $(seq 14 255) 13 10
 } >"$DESKTOP_WORK/source.codes"
 foreign_text_of_codes <"$DESKTOP_WORK/source.codes" >"$DESKTOP_WORK/source.expected"
 convert_codes <"$DESKTOP_WORK/source.codes" >"$DESKTOP_WORK/result.codes"
@@ -116,7 +120,7 @@ if [ "$direction" -eq 0 ]; then
 else
   spot_check "94 168 13 188 0 10" "94 94 183 13 132 10"
 fi
-[ "$(wc -c <"$DESKTOP_WORK/source.codes")" -eq 259 ] || fail "source codes miscounted"
+[ "$(wc -c <"$DESKTOP_WORK/source.codes")" -eq $((259 - first_code)) ] || fail "source codes miscounted"
 if [ "$direction" -eq 0 ]; then
   [ "$(wc -c <"$DESKTOP_WORK/result.codes")" -eq 257 ] || fail "result codes miscounted"
 else

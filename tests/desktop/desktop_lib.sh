@@ -381,3 +381,7 @@ screenshot() {
   timeout "$STEP_TIMEOUT" import -window "$1" "$SHOTS/$2.png" || fail "no screenshot of $2"
   note "screenshot: $SHOTS/$2.png"
 }
+
+# Another platform's build of the program (tests/windows: morvane.exe under Wine) is reached
+# by steps of its own where they differ from the ones above.
+if [ -n "${DESKTOP_PLATFORM:-}" ]; then source "$DESKTOP_PLATFORM"; fi

@@ -1,0 +1,76 @@
+# Wine set-up for Morvane's Windows programs, in one place for the tests and ./dev.
+# Source it, then:
+#   morvane_wine_env PREFIX   export WINEPREFIX and the rest, create and start the prefix
+#   morvane_wine_vars PREFIX  only export them (for a prefix that is running)
+#   morvane_wine PROGRAM.exe [ARGS...]   run a Windows program there (after morvane_wine_env)
+#   morvane_wine_dll_path DIR...   let Windows programs find their DLLs in these folders
+#   morvane_wine_stop         end the prefix's Wine processes
+# Nothing here needs a display or standard input.
+
+morvane_wine_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+morvane_wine_vars() {
+  export WINEPREFIX=$1 WINEARCH=win64 WINEDEBUG=-all
+  # No Mono or Gecko installer on the prefix's first start, no menu entries on the desktop.
+  export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
+}
+
+morvane_wine_env() {
+  morvane_wine_vars "$1"
+  mkdir -p "$WINEPREFIX"
+  # The offscreen platform of Qt on Windows reads fonts from this one folder only.
+  export QT_QPA_FONTDIR=${QT_QPA_FONTDIR:-$(morvane_wine_font_dir)}
+  (
+    flock 8
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+      wineboot -i </dev/null >/dev/null 2>&1 8>&-
+    fi
+    # Wine's background services (and the server) stay up after the program that started
+    # them and keep its standard output open, so a caller reading it would wait for them.
+    # Start them here, away from any program's output; the server stays a minute after the
+    # last program ends. (Neither may keep the lock open.)
+    wineserver -p60 </dev/null >/dev/null 2>&1 8>&- || true  # already running
+    wine cmd /c exit </dev/null >/dev/null 2>&1 8>&-
+  ) 8>"$WINEPREFIX.lock"
+}
+
+# A folder with the TrueType fonts the program and its tests ask for (DejaVu, Liberation).
+morvane_wine_font_dir() {
+  local dir=$WINEPREFIX-fonts font
+  if [ ! -d "$dir" ]; then
+    mkdir -p "$dir.new"
+    for font in /usr/share/fonts/truetype/dejavu/*.ttf /usr/share/fonts/truetype/liberation*/*.ttf; do
+      [ -f "$font" ] && ln -sf "$font" "$dir.new/"
+    done
+    mv -T "$dir.new" "$dir" 2>/dev/null || rm -rf "$dir.new"
+  fi
+  echo "$dir"
+}
+
+morvane_wine() {
+  # A Windows program sees the Unix side's WINEQT_* variables as QT_*, and no QT_* ones: pass
+  # on what the caller set for Qt.
+  local var
+  for var in $(compgen -e); do
+    case $var in QT_*) export "WINE$var=${!var}" ;; esac
+  done
+  wine "$@"
+}
+
+morvane_wine_dll_path() {
+  local dir path=
+  for dir; do path+="Z:${dir//\//\\};"; done
+  export WINEPATH=$path
+}
+
+# The folders of mingw's runtime DLLs (libstdc++-6, libgcc_s_seh-1, libwinpthread-1).
+morvane_mingw_runtime_dirs() {
+  local dll
+  for dll in libstdc++-6.dll libwinpthread-1.dll; do
+    dirname "$(realpath "$(x86_64-w64-mingw32-g++-posix -print-file-name="$dll")")"
+  done
+}
+
+morvane_wine_stop() {
+  wineserver -k </dev/null >/dev/null 2>&1 || true
+}

@@ -247,7 +247,11 @@ find_main_window() {
   wait_for_main_focus "the main window did not get the keyboard focus"
 }
 
-main_window_has_focus() { [ "$(xdotool getwindowfocus)" = "$MAIN" ]; }
+# The X server's input focus and the window manager's own idea of the active window,
+# which its key bindings (Alt+Space) act on.
+main_window_has_focus() {
+  [ "$(xdotool getwindowfocus)" = "$MAIN" ] && [ "$(xdotool getactivewindow)" = "$MAIN" ]
+}
 
 # Keys go to the window that has the input focus, which the window manager hands over in
 # its own time (after a click, or when a window closes): wait for it before typing.

@@ -36,13 +36,14 @@ morvane_wine_env() {
 
 # A folder with the TrueType fonts the program and its tests ask for (DejaVu, Liberation).
 morvane_wine_font_dir() {
-  local dir=$WINEPREFIX-fonts font
+  local dir=$WINEPREFIX-fonts font new
   if [ ! -d "$dir" ]; then
-    mkdir -p "$dir.new"
+    # Tests that start at once each fill a folder of their own; the first to finish wins.
+    new=$(mktemp -d "$dir.new.XXXXXX")
     for font in /usr/share/fonts/truetype/dejavu/*.ttf /usr/share/fonts/truetype/liberation*/*.ttf; do
-      [ -f "$font" ] && ln -sf "$font" "$dir.new/"
+      [ -f "$font" ] && ln -sf "$font" "$new/"
     done
-    mv -T "$dir.new" "$dir" 2>/dev/null || rm -rf "$dir.new"
+    mv -T "$new" "$dir" 2>/dev/null || rm -rf "$new"
   fi
   echo "$dir"
 }

@@ -1,5 +1,6 @@
-// The window on Qt's offscreen platform: from start to the first shown window, and from a
-// program put into the source pane to its conversion shown in the result pane.
+// The window on Qt's offscreen platform: from start to the first shown window, from a
+// program put into the source pane to its conversion shown in the result pane, and
+// paging through a very long line.
 //   window_bench                   runs the benchmarks
 //   window_bench --startup-probe   starts the window, says "shown" once it has painted
 #include <benchmark/benchmark.h>
@@ -114,6 +115,13 @@ frmConvert& Window() {
     auto* created = new frmConvert;  // lives until the process ends, as the program's does
     created->Show();
     if (!QTest::qWaitForWindowExposed(created)) std::abort();
+    // The clipboard's text goes into the source pane once the window is shown; that
+    // must not replace a benchmark's text.
+    if (!QTest::qWaitFor([created] {
+          return created->LblStatus.Caption() != frmConvert::ReadingClipboardCaption();
+        })) {
+      std::abort();
+    }
     return created;
   }();
   return *form;
@@ -168,6 +176,43 @@ BENCHMARK(BM_PutProgramAndConvert)
     ->Args({64 << 10, 1})
     ->Args({1 << 20, 0})
     ->Args({1 << 20, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A program in one line, megabytes without a line break, in the source pane: the time from
+// a PageDown to the pane's next paint, once the text is in, from the middle of the line.
+void BM_PageDownInOneLongLine(benchmark::State& state) {
+  const auto size = static_cast<std::size_t>(state.range(0));
+  frmConvert& form = Window();
+  toolkit::CodeTextBox& pane = form.txtProg(1);
+  QString line = Program(size, Apis::ConversionDirection::CatToFxi);
+  line.remove(QChar(13)).remove(QChar(10));
+  pane.SetText(line);
+  pane.setFocus();
+  // Halfway: finding the caret's place costs more the further into the line it is.
+  const auto middle = [&pane, &line] {
+    QTextCursor cursor = pane.textCursor();
+    cursor.setPosition(static_cast<int>(line.size() / 2));
+    pane.setTextCursor(cursor);
+  };
+  middle();
+  const PaintCounter painted(*pane.viewport());
+  if (!WaitForPaints({{&painted, painted.Count()}})) return state.SkipWithError("no paint");
+  for (auto _ : state) {
+    const int before = painted.Count();
+    const auto start = Clock::now();
+    QTest::keyClick(&pane, Qt::Key_PageDown);
+    if (!WaitForPaints({{&painted, before}})) return state.SkipWithError("no paint");
+    state.SetIterationTime(SecondsSince(start));
+    if (pane.textCursor().atEnd()) middle();
+  }
+  pane.SetText(QString());
+}
+BENCHMARK(BM_PageDownInOneLongLine)
+    ->ArgName("bytes")
+    ->Arg(1 << 20)
+    ->Arg(10 << 20)
+    ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -128,8 +128,22 @@ void frmConvert::Form_Load() {
   CmbTo.SetListIndex(0);
   // 7. The conversion table.
   Apis::BuildCharTable();
-  // 8. The clipboard's text into the source pane.
+  // 8. The clipboard's text into the source pane, once the window is on the screen: a
+  // large text or an owner that does not answer would otherwise keep it from appearing.
+  LblStatus.SetCaption(ReadingClipboardCaption());
+  WhenShown([this] { FillSourceFromClipboard(); });
+}
+
+QString frmConvert::ReadingClipboardCaption() {
+  return QStringLiteral("reading the clipboard...");
+}
+
+void frmConvert::FillSourceFromClipboard() {
+  // The status line says what the window is waiting for before the wait begins.
+  LblStatus.repaint();
   txtProg(1).SetText(toolkit::ClipboardCodes());
+  // A hint that came meanwhile stays.
+  if (LblStatus.Caption() == ReadingClipboardCaption()) LblStatus.SetCaption(QString());
 }
 
 void frmConvert::ConvertProgram(Apis::ConversionDirection direction) {

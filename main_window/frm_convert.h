@@ -32,6 +32,9 @@ class frmConvert : public toolkit::Form {
   toolkit::StatusLine LblStatus;
   toolkit::ImageList ImgList;
 
+  // What the status line says while the start-up text is read from the clipboard.
+  static QString ReadingClipboardCaption();
+
   // The splitter drag.
   bool Sizing = false;
   float SizerGrabX = 0;
@@ -46,6 +49,7 @@ class frmConvert : public toolkit::Form {
   void WireSizerHandlers();
 
   void ConvertProgram(Apis::ConversionDirection direction);
+  void FillSourceFromClipboard();
 
   void CmdConvert_Click();
   void ImgClose_Click();

@@ -11,10 +11,32 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <algorithm>
+
+#include "toolkit/clipboard.h"
 
 namespace toolkit {
 namespace {
+
+// Qt lays out each line as one piece: beyond some ten thousand codes scrolling through it
+// starts to stall, beyond a few million its positions overflow and the pane can no longer
+// reach its end. Lines as long as that are shown wrapped at the pane's width instead, and
+// their layout is kept: Qt would otherwise redo it for the whole line at every paint of
+// the caret (some 70 ms per MiB).
+constexpr qsizetype kLongestUnwrappedLine = 10000;
+
+// Shown text as ShownFromCodes() gives it, lines separated by block separators.
+bool HasLongLine(QStringView display) {
+  qsizetype start = 0;
+  while (start < display.size()) {
+    qsizetype end = display.indexOf(QChar(QChar::ParagraphSeparator), start);
+    if (end < 0) end = display.size();
+    if (end - start > kLongestUnwrappedLine) return true;
+    start = end + 1;
+  }
+  return false;
+}
 
 // The side record of the stand-ins: a stand-in character carries, in its format, the
 // character it stands for.
@@ -55,11 +77,33 @@ void InsertShown(QTextCursor& cursor, const ShownText& shown) {
 
 CodeTextBox::CodeTextBox(QWidget* parent) : WithEvents<QPlainTextEdit>(parent) {
   setLineWrapMode(QPlainTextEdit::NoWrap);
+  setWordWrapMode(QTextOption::WrapAnywhere);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setAcceptDrops(false);
   // A code 9 comes only by paste or drop.
   setTabChangesFocus(true);
+  // Every change, SetText as well as typing and pasting, may bring a long line.
+  connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+    if (KeepLayoutsOfLongLines(from, from + added) && !WrapsLines()) {
+      setLineWrapMode(WidgetWidth);
+    }
+  });
+}
+
+bool CodeTextBox::WrapsLines() const { return lineWrapMode() != NoWrap; }
+
+bool CodeTextBox::KeepLayoutsOfLongLines(int from, int to) {
+  bool found = false;
+  const QTextBlock last = document()->findBlock(to);
+  for (QTextBlock block = document()->findBlock(from); block.isValid(); block = block.next()) {
+    if (block.length() - 1 > kLongestUnwrappedLine) {
+      block.layout()->setCacheEnabled(true);
+      found = true;
+    }
+    if (block == last) break;
+  }
+  return found;
 }
 
 QString CodeTextBox::Text() const {
@@ -93,6 +137,8 @@ std::vector<StandIn> CodeTextBox::StandInsBetween(int from, int to) const {
 
 void CodeTextBox::SetText(const QString& codes) {
   const ShownText shown = ShownFromCodes(codes);
+  // Chosen before the text goes in, so that a long line is never laid out unwrapped.
+  setLineWrapMode(HasLongLine(shown.text) ? WidgetWidth : NoWrap);
   setPlainText(shown.text);
   RecordStandIns(shown.standIns);
 }
@@ -336,7 +382,7 @@ void CodeTextBox::dropEvent(QDropEvent* event) {
 }
 
 QString ClipboardCodes() {
-  return CodesFromForeignText(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+  return CodesFromForeignText(ClipboardText());
 }
 
 }  // namespace toolkit

@@ -26,6 +26,9 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   // character, so it stays cheap in a long text.
   char32_t CharAfterCaret() const;
 
+  // Whether lines are wrapped at the pane's width: only while one is very long.
+  bool WrapsLines() const;
+
   QString FontName() const { return font().family(); }
   void SetFontName(const QString& family);
 
@@ -49,6 +52,9 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
 
  private:
   bool IsOwnDrag(const QDropEvent& event) const;
+  // Marks the very long lines among the blocks from `from` to `to` to keep their layout;
+  // says whether there was one.
+  bool KeepLayoutsOfLongLines(int from, int to);
   void InsertCodes(const QString& codes);
   // The codes of the document's positions from `from` up to `to`.
   QString CodesBetween(int from, int to) const;

@@ -4,9 +4,12 @@
 #include <QDialog>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <concepts>
+#include <functional>
+#include <utility>
 
 #include "toolkit/events.h"
 #include "toolkit/screen.h"
@@ -44,6 +47,10 @@ class FormBase : public WithEvents<QtWindow> {
     Form_Load();
   }
 
+  // Runs `step` once, as soon as the window has been painted on the screen for the first
+  // time: for work that may take long and should not keep the window from appearing.
+  void WhenShown(std::function<void()> step) { whenShown_ = std::move(step); }
+
   void CentreOnScreen() {
     SetLeft(*this, (ScreenWidth() - Width(*this)) / 2);
     SetTop(*this, (ScreenHeight() - Height(*this)) / 2);
@@ -55,6 +62,8 @@ class FormBase : public WithEvents<QtWindow> {
   void paintEvent(QPaintEvent* /*event*/) override {
     QPainter painter(this);
     surface_.PaintOn(painter);
+    // The window's first picture reaches the screen once this paint has ended.
+    if (whenShown_) QTimer::singleShot(0, this, std::exchange(whenShown_, {}));
   }
   void showEvent(QShowEvent* event) override {
     WithEvents<QtWindow>::showEvent(event);
@@ -69,6 +78,7 @@ class FormBase : public WithEvents<QtWindow> {
  private:
   Surface surface_;
   bool loaded_ = false;
+  std::function<void()> whenShown_;
 };
 
 using Form = FormBase<QWidget>;

@@ -31,6 +31,7 @@ close_about_with_enter() {
   wait_until "$STEP_TIMEOUT" window_is_gone "$ABOUT_NAME" || fail "Enter did not close the About window"
   morvane_running || fail "the program ended while the About window was open or closing"
   window_is_viewable "$MAIN" || fail "the main window went away with the About window"
+  wait_for_main_focus "the main window did not get the keyboard focus back"
 }
 
 # Is the screen point (x, y) inside the window?

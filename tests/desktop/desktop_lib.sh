@@ -141,27 +141,6 @@ window_manager_running() {
   xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
 }
 
-current_desktop_is() {
-  [ "$(xdotool get_desktop)" = "$1" ]
-}
-
-# Asks the window manager to switch to desktop $1 and waits until it has.
-switch_desktop() {
-  xdotool set_desktop "$1" &&
-    wait_until "$STEP_TIMEOUT" current_desktop_is "$1"
-}
-
-# openbox names itself on the root window (_NET_SUPPORTING_WM_CHECK) before its event
-# loop runs; a window mapped in between can stay unmapped until some later event wakes
-# it. A desktop switch there and back is a request only a running loop answers.
-window_manager_answers() {
-  wait_until "$STEP_TIMEOUT" desktop_count_known || return 1
-  if [ "$(desktop_count)" -lt 2 ]; then
-    xdotool set_num_desktops 2 && wait_until "$STEP_TIMEOUT" desktop_count_is 2 || return 1
-  fi
-  switch_desktop 1 && switch_desktop 0
-}
-
 desktop_count() {
   xprop -root -notype _NET_NUMBER_OF_DESKTOPS | awk '/=/ { print $NF }'
 }
@@ -172,6 +151,22 @@ desktop_count_known() {
 
 desktop_count_is() {
   [ "$(desktop_count)" = "$1" ]
+}
+
+# Asks the window manager for $1 desktops and waits until it has made them.
+set_desktop_count() {
+  xdotool set_num_desktops "$1" && wait_until "$STEP_TIMEOUT" desktop_count_is "$1"
+}
+
+# openbox names itself on the root window (_NET_SUPPORTING_WM_CHECK) before its event
+# loop runs; a window mapped in between can stay unmapped until some later event wakes
+# it. A change of the number of desktops there and back is a request only a running loop
+# answers (a desktop switch would too, but puts a picture of its own on the screen).
+window_manager_answers() {
+  local count
+  wait_until "$STEP_TIMEOUT" desktop_count_known || return 1
+  count=$(desktop_count)
+  set_desktop_count $((count + 1)) && set_desktop_count "$count"
 }
 
 start_window_manager() {
@@ -216,14 +211,52 @@ expect_clipboard() {
   fi
 }
 
-# Starts the program and sets MAIN to its visible top-level window.
-start_morvane() {
+# Starts the program in the background and sets MORVANE_PID.
+launch_morvane() {
   "$MORVANE" >"$DESKTOP_WORK/morvane.log" 2>&1 &
   MORVANE_PID=$!
   STARTED_PIDS+=("$MORVANE_PID")
+}
+
+# Starts the program, sets MAIN to its visible top-level window and waits until the
+# start-up has put the clipboard's text into the source pane.
+start_morvane() {
+  launch_morvane
+  find_main_window
+  wait_until "$STEP_TIMEOUT" status_line_is_blank ||
+    fail "the status line still says the clipboard is being read"
+}
+
+# The colours of the main window's status line, inside its border: one while it is empty.
+# The line is 499 x 13 pixels at (3, 490) of the 505 pixels wide window at a scale of 1.
+status_line_colours() {
+  local crop
+  crop=$(window_geometry "$MAIN" | awk '{ s = $3 / 505
+    printf "%dx%d+%d+%d", 499 * s, 13 * s, int(3 * s + 0.999), int(490 * s + 0.999) }')
+  timeout 10 import -window "$MAIN" -crop "$crop" +repage -format %k info:-
+}
+# Until the clipboard's text is in the source pane, the status line says it is being read.
+status_line_is_blank() { [ "$(status_line_colours)" = 1 ]; }
+status_line_has_text() { [ "$(status_line_colours)" -gt 1 ]; }
+
+# Sets MAIN to the program's visible main window, once it is shown.
+find_main_window() {
   MAIN=$(find_window '^Morvane$') || fail "the main window did not appear"
   wait_until "$STEP_TIMEOUT" window_is_viewable "$MAIN" || fail "the main window is not shown"
   timeout "$STEP_TIMEOUT" xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
+  wait_for_main_focus "the main window did not get the keyboard focus"
+}
+
+# The X server's input focus and the window manager's own idea of the active window,
+# which its key bindings (Alt+Space) act on.
+main_window_has_focus() {
+  [ "$(xdotool getwindowfocus)" = "$MAIN" ] && [ "$(xdotool getactivewindow)" = "$MAIN" ]
+}
+
+# Keys go to the window that has the input focus, which the window manager hands over in
+# its own time (after a click, or when a window closes): wait for it before typing.
+wait_for_main_focus() {
+  wait_until "$STEP_TIMEOUT" main_window_has_focus || fail "$1"
 }
 
 morvane_running() { kill -0 "$MORVANE_PID" 2>/dev/null; }

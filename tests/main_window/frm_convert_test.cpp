@@ -1,9 +1,11 @@
 // The main window as a user meets it: start-up, converting, drops and closing.
 #include <QMimeData>
+#include <QWindow>
 #include <QUrl>
 #include <random>
 
 #include "conversion/convert.h"
+#include "toolkit/clipboard.h"
 #include "toolkit/code_text.h"
 #include "tests/support/main_window_fixture.h"
 
@@ -38,6 +40,62 @@ TEST_F(WindowTest, StartsWithTheClipboardsTextInTheSourcePane) {
   EXPECT_EQ(form->LblStatus.Caption(), QString());
   EXPECT_EQ(form->CmbTo.ListIndex(), 0);
   EXPECT_EQ(form->CmbTo.currentText(), QStringLiteral(".cat to .fxi"));
+}
+
+// Counts the paint events of the main window, from before it exists.
+class MainWindowPaints : public QObject {
+ public:
+  MainWindowPaints() { QApplication::instance()->installEventFilter(this); }
+  int Count() const { return count_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && dynamic_cast<frmConvert*>(watched) != nullptr) {
+      ++count_;
+    }
+    return false;
+  }
+
+ private:
+  int count_ = 0;
+};
+
+TEST_F(WindowTest, IsOnTheScreenBeforeTheClipboardIsRead) {
+  struct WhileReading {
+    bool asked = false;
+    bool exposed = false;
+    int paints = 0;
+    QString status;
+    QString source;
+  } seen;
+  const MainWindowPaints paints;
+  // A clipboard whose owner answers late: what the window shows while it waits.
+  const toolkit::ScopedClipboardSource slow([&] {
+    seen.asked = true;
+    seen.exposed = form->windowHandle() != nullptr && form->windowHandle()->isExposed();
+    seen.paints = paints.Count();
+    seen.status = form->LblStatus.Caption();
+    seen.source = form->txtProg(1).Text();
+    return QString::fromUtf8("Lbl 1\u00B7\r\n");
+  });
+  Start();
+  ASSERT_TRUE(seen.asked);
+  EXPECT_TRUE(seen.exposed);
+  EXPECT_GT(seen.paints, 0);
+  EXPECT_EQ(seen.status, frmConvert::ReadingClipboardCaption());
+  EXPECT_EQ(seen.source, QString());
+  // Once read, the text is in the pane and the status line is free again.
+  EXPECT_EQ(form->txtProg(1).Text(), Codes({'L', 'b', 'l', ' ', '1', 183, 13, 10}));
+  EXPECT_EQ(form->LblStatus.Caption(), QString());
+}
+
+TEST_F(WindowTest, ClipboardThatGivesNothingLeavesTheWindowReady) {
+  const toolkit::ScopedClipboardSource silent([] { return QString(); });
+  Start(QStringLiteral("not asked for"));
+  EXPECT_EQ(form->txtProg(1).Text(), QString());
+  EXPECT_EQ(form->LblStatus.Caption(), QString());
+  ClickConvert();
+  EXPECT_EQ(form->txtProg(2).Text(), QString());
 }
 
 TEST_F(WindowTest, EmptyClipboardGivesAnEmptyPane) {

@@ -30,6 +30,13 @@ class WindowTest : public ::testing::Test {
     form = std::make_unique<frmConvert>();
     form->Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return SourcePaneFilled(); }));
+  }
+
+  // The clipboard is read into the source pane once the window is on the screen; until
+  // then the status line says so.
+  bool SourcePaneFilled() const {
+    return form->LblStatus.Caption() != frmConvert::ReadingClipboardCaption();
   }
 
   // Opens the direction list with the mouse and picks an entry with the keys. (A click on

@@ -45,15 +45,21 @@ TEST_F(LongLineTest, ALongLineIsShownWrappedWithItsCodesUnchanged) {
   box.copy();
   EXPECT_EQ(QApplication::clipboard()->text(), toolkit::ForeignTextFromCodes(text));
 
-  // The end of the text can be reached and is shown.
+  // The end of the text can be reached and is shown: by the caret, and at the end of the
+  // scroll bar.
   box.moveCursor(QTextCursor::End);
   box.ensureCursorVisible();
   QApplication::processEvents();
-  const QScrollBar& down = *box.verticalScrollBar();
-  EXPECT_GT(down.maximum(), 1000);
-  EXPECT_EQ(down.value(), down.maximum());
   EXPECT_TRUE(box.viewport()->rect().contains(box.cursorRect().center()));
   EXPECT_EQ(box.CharAfterCaret(), 0U);
+  QScrollBar& down = *box.verticalScrollBar();
+  EXPECT_GT(down.maximum(), 1000);
+  down.setValue(0);
+  QApplication::processEvents();
+  EXPECT_FALSE(box.viewport()->rect().contains(box.cursorRect().center()));
+  down.setValue(down.maximum());
+  QApplication::processEvents();
+  EXPECT_TRUE(box.viewport()->rect().contains(box.cursorRect().center()));
 }
 
 TEST_F(LongLineTest, ShortLinesStayUnwrapped) {

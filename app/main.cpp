@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "main_window/frm_convert.h"
+#include "toolkit/code_pages.h"
+#include "toolkit/code_text.h"
 #include "toolkit/key_releases.h"
 
 namespace {
@@ -19,12 +21,18 @@ struct CommandLine {
   QCommandLineParser parser;
   QCommandLineOption help;
   QCommandLineOption version;
+  QCommandLineOption codePage;
 
   CommandLine()
       : help({QStringLiteral("h"), QStringLiteral("help")},
              QStringLiteral("Displays this help and exits.")),
         version({QStringLiteral("v"), QStringLiteral("version")},
-                QStringLiteral("Displays the version and exits.")) {
+                QStringLiteral("Displays the version and exits.")),
+        codePage(QStringLiteral("code-page"),
+                 QStringLiteral("Other programs' text holds the codes as the characters of Windows\n"
+                                "code page <N> (874, 1250-1258) instead of the system's ANSI code\n"
+                                "page (Windows) or the one Wine gives the locale."),
+                 QStringLiteral("N")) {
     parser.setApplicationDescription(QStringLiteral(
         "Converts the text of Casio calculator programs between the .cat and the .fxi\n"
         "encoding in a window. The left pane starts with the clipboard's text; paste or\n"
@@ -32,6 +40,7 @@ struct CommandLine {
         "scripts use morvane-convert. See morvane(1)."));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(codePage);
     // "-reverse" is Qt's option, not -r -e -v ...
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   }
@@ -65,17 +74,41 @@ std::optional<int> AnswerHelpOrVersion(int& argc, char* argv[]) {
   return std::nullopt;
 }
 
+// The code page that --code-page names, if it is one with a table.
+std::optional<int> AskedCodePage(const CommandLine& commandLine) {
+  bool isNumber = false;
+  const int number = commandLine.parser.value(commandLine.codePage).toInt(&isNumber);
+  if (!isNumber || !toolkit::HasCodePageTable(number)) return std::nullopt;
+  return number;
+}
+
+std::optional<QString> RefusedCodePage(const CommandLine& commandLine) {
+  if (!commandLine.parser.isSet(commandLine.codePage) || AskedCodePage(commandLine)) return std::nullopt;
+  return QStringLiteral("no code page '%1': --code-page takes 874 or 1250 to 1258")
+      .arg(commandLine.parser.value(commandLine.codePage));
+}
+
+void UseAskedCodePage() {
+  CommandLine commandLine;
+  commandLine.parser.parse(QCoreApplication::arguments());
+  if (const auto asked = AskedCodePage(commandLine)) toolkit::UseCodePage(*asked);
+}
+
 // What is left once QApplication has taken Qt's own options must be nothing.
 std::optional<int> RefuseOtherArguments() {
   CommandLine commandLine;
-  commandLine.parser.parse(QCoreApplication::arguments());
+  const bool parsed = commandLine.parser.parse(QCoreApplication::arguments());
   const QStringList unknown = commandLine.parser.unknownOptionNames();
   const QStringList operands = commandLine.parser.positionalArguments();
   QString problem;
-  if (!unknown.isEmpty()) {
+  if (!parsed && unknown.isEmpty()) {
+    problem = commandLine.parser.errorText();  // an option without its value
+  } else if (!unknown.isEmpty()) {
     problem = QStringLiteral("unknown option '%1'").arg(unknown.constFirst());
   } else if (!operands.isEmpty()) {
     problem = QStringLiteral("takes no arguments, not even '%1'").arg(operands.constFirst());
+  } else if (const auto asked = RefusedCodePage(commandLine)) {
+    problem = *asked;
   } else {
     return std::nullopt;
   }
@@ -97,6 +130,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   SetApplicationNames();
   if (const auto refused = RefuseOtherArguments()) return *refused;
+  UseAskedCodePage();
   toolkit::MendLostKeyReleases(app);
   // Lets docks and task bars match the window to its menu entry.
   QGuiApplication::setDesktopFileName(QStringLiteral(MORVANE_APP_ID));

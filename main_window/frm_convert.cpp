@@ -4,6 +4,7 @@
 #include "chrome/palette.h"
 #include "chrome/state.h"
 #include "main_window/convert_program.h"
+#include "toolkit/clipboard.h"
 #include "toolkit/code_text.h"
 #include "toolkit/keys.h"
 #include "toolkit/screen.h"
@@ -173,5 +174,5 @@ void frmConvert::txtProg_OLEDragDrop(int Index, const QMimeData& Data) {
   if (Index != 1) return;
   // Files come as URLs, often with their paths as text as well: they are not program text.
   if (!Data.hasText() || Data.hasUrls()) return;
-  txtProg(1).SetText(toolkit::CodesFromForeignText(Data.text()));
+  txtProg(1).SetText(toolkit::CodesFromMimeData(Data));
 }

@@ -2,6 +2,8 @@
 // the character after the caret, which the symbol fonts do not show.
 #include "main_window/frm_convert.h"
 
+#include "toolkit/code_text.h"
+
 void frmConvert::WireStatusHandlers() {
   CmbTo.OnGotFocus([this] { CmbTo_GotFocus(); });
   CmdAbout.OnMouseMove(toolkit::Call(this, &frmConvert::CmdAbout_MouseMove));
@@ -23,7 +25,8 @@ void frmConvert::CmbTo_GotFocus() {
 }
 
 void frmConvert::CmdAbout_MouseMove(int /*Button*/, int /*Shift*/, float /*X*/, float /*Y*/) {
-  LblStatus.SetCaption(QStringLiteral("About the program"));
+  // Which code page other programs' text is read and written in.
+  LblStatus.SetCaption(QStringLiteral("About the program; ") + toolkit::CodePageInUseCaption());
 }
 
 void frmConvert::CmdConvert_MouseMove(int /*Button*/, int /*Shift*/, float /*X*/, float /*Y*/) {

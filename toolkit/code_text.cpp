@@ -1,6 +1,9 @@
 #include "toolkit/code_text.h"
 
-#include <array>
+#include <algorithm>
+
+#include "toolkit/ansi_text.h"
+#include "toolkit/code_pages.h"
 
 namespace toolkit {
 namespace {
@@ -16,26 +19,17 @@ constexpr char16_t kReplacementCharacter = 0xFFFD;
 constexpr char16_t kReturn = 13;
 constexpr char16_t kLineFeed = 10;
 
-// Windows-1252 for 0x80-0x9F; the unassigned five keep their own code point.
-constexpr std::array<char16_t, 32> kWindows1252High{
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-}  // namespace
-
-std::optional<unsigned char> CodeOfForeignChar(QChar c) {
-  const char16_t u = c.unicode();
-  if (u <= 0xFF) return static_cast<unsigned char>(u);
-  for (std::size_t i = 0; i < kWindows1252High.size(); ++i) {
-    if (kWindows1252High[i] == u) return static_cast<unsigned char>(0x80 + i);
-  }
-  return std::nullopt;
+int& ChosenCodePage() {
+  static int codePage = 0;
+  return codePage;
 }
 
-QString CodesFromForeignText(QStringView text) {
+bool IsLineBreakChar(QChar c) { return c == QChar(kReturn) || c == QChar(kLineFeed); }
+
+// Coming in, line breaks first: "\r\n" and a lone "\n" are 13, 10, a lone "\r" is 13; every
+// other character goes through `append(c, codes)`.
+template <typename AppendCodes>
+QString WithLineBreaksComingIn(QStringView text, AppendCodes append) {
   QString codes;
   codes.reserve(text.size() + text.size() / 16);
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -47,23 +41,141 @@ QString CodesFromForeignText(QStringView text) {
       codes += QChar(kReturn);
       codes += QChar(kLineFeed);
       ++i;
-    } else if (const auto code = CodeOfForeignChar(c)) {
-      codes += QChar(*code);
-    } else {
+    } else if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      // No code page has a byte for a character beyond the first 65536.
       codes += c;
+      codes += text[++i];
+    } else {
+      append(c, codes);
     }
   }
   return codes;
 }
 
-QString ForeignTextFromCodes(QStringView codes) {
+// A multi-byte code page by the system's conversion: one character, one or two codes.
+void AppendSystemCodes(QChar c, int codePage, QString& codes) {
+  const std::optional<QByteArray> bytes = SystemBytesOfText(codePage, QStringView(&c, 1));
+  if (!bytes || bytes->isEmpty()) {
+    codes += c;
+    return;
+  }
+  for (const char byte : *bytes) codes += QChar(static_cast<unsigned char>(byte));
+}
+
+QString CodesOfBytes(QByteArrayView bytes) {
+  return WithLineBreaksComingIn(QString::fromLatin1(bytes), [](QChar c, QString& codes) { codes += c; });
+}
+
+// Whether every character of the text has bytes in the code page, line breaks aside.
+bool HasBytesFor(QStringView text, int codePage) {
+  if (!HasCodePageTable(codePage)) return SystemBytesOfText(codePage, text).has_value();
+  return std::all_of(text.begin(), text.end(), [codePage](QChar c) {
+    return IsLineBreakChar(c) || CodeOfChar(codePage, c.unicode()).has_value();
+  });
+}
+
+QByteArray BytesOfCodes(QStringView codes, int codePage) {
+  QByteArray bytes;
+  bytes.reserve(codes.size());
+  for (qsizetype i = 0; i < codes.size(); ++i) {
+    const QChar c = codes[i];
+    if (HasCode(c)) {
+      bytes += static_cast<char>(c.unicode());
+      continue;
+    }
+    // A character from elsewhere: its bytes, if the code page has them.
+    const qsizetype length = c.isHighSurrogate() && i + 1 < codes.size() ? 2 : 1;
+    bytes += SystemBytesOfText(codePage, codes.mid(i, length)).value_or(QByteArrayLiteral("?"));
+    i += length - 1;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+int DefaultCodePage() {
+  if (const int ansi = SystemAnsiCodePage(); ansi != 0) return ansi;
+  const int codePage = CodePageOfLocale(LocaleOfEnvironment());
+  return HasCodePageTable(codePage) ? codePage : 1252;
+}
+
+int CodePageInUse() {
+  int& chosen = ChosenCodePage();
+  if (chosen == 0) chosen = DefaultCodePage();
+  return chosen;
+}
+
+void UseCodePage(int codePage) { ChosenCodePage() = codePage; }
+
+QString CodePageInUseCaption() {
+  return QStringLiteral("codes as Windows code page %1").arg(CodePageInUse());
+}
+
+std::optional<unsigned char> CodeOfForeignChar(QChar c, int codePage) {
+  if (const auto code = CodeOfChar(codePage, c.unicode())) return code;
+  if (HasCode(c)) return static_cast<unsigned char>(c.unicode());
+  return std::nullopt;
+}
+
+QString CodesFromForeignText(QStringView text, int codePage) {
+  if (!HasCodePageTable(codePage)) {
+    return WithLineBreaksComingIn(text, [codePage](QChar c, QString& codes) {
+      AppendSystemCodes(c, codePage, codes);
+    });
+  }
+  return WithLineBreaksComingIn(text, [codePage](QChar c, QString& codes) {
+    const auto code = CodeOfForeignChar(c, codePage);
+    codes += code ? QChar(*code) : c;
+  });
+}
+
+QString CodesFromForeignText(QStringView text) { return CodesFromForeignText(text, CodePageInUse()); }
+
+QString ForeignTextFromCodes(QStringView codes, int codePage) {
+  if (!HasCodePageTable(codePage)) {
+    // Runs of codes are the code page's bytes; characters from elsewhere stay themselves.
+    QString text;
+    qsizetype from = 0;
+    while (from < codes.size()) {
+      qsizetype to = from;
+      const bool isCodes = HasCode(codes[from]);
+      while (to < codes.size() && HasCode(codes[to]) == isCodes) ++to;
+      const QStringView run = codes.sliced(from, to - from);
+      text += isCodes ? SystemTextOfBytes(codePage, run.toLatin1()) : run.toString();
+      from = to;
+    }
+    return text;
+  }
   QString text(codes.size(), Qt::Uninitialized);
   QChar* out = text.data();
   for (const QChar c : codes) {
-    const char16_t u = c.unicode();
-    *out++ = (u >= 0x80 && u <= 0x9F) ? QChar(kWindows1252High[u - 0x80]) : c;
+    *out++ = HasCode(c) ? QChar(CharOfCode(codePage, static_cast<unsigned char>(c.unicode()))) : c;
   }
   return text;
+}
+
+QString ForeignTextFromCodes(QStringView codes) { return ForeignTextFromCodes(codes, CodePageInUse()); }
+
+QString CodesFromMimeData(const QMimeData& data) {
+  const int codePage = CodePageInUse();
+  const QString ansi = AnsiTextMimeType();
+  if (codePage == SystemAnsiCodePage() && !ansi.isEmpty() && data.hasFormat(ansi)) {
+    // Windows makes each of the two texts from the other. Where the Unicode text has
+    // characters that the code page lacks, it is the original (and the ANSI text holds "?"
+    // for them); otherwise the ANSI text's bytes are the codes, even where they make no
+    // characters of a multi-byte code page.
+    const QString unicode = data.text();
+    if (HasBytesFor(unicode, codePage)) return CodesOfBytes(data.data(ansi));
+    return CodesFromForeignText(unicode, codePage);
+  }
+  return CodesFromForeignText(data.text(), codePage);
+}
+
+void PutCodesInMimeData(QMimeData& data, QStringView codes) {
+  const int codePage = CodePageInUse();
+  data.setText(ForeignTextFromCodes(codes, codePage));
+  const QString ansi = AnsiTextMimeType();
+  if (codePage == SystemAnsiCodePage() && !ansi.isEmpty()) data.setData(ansi, BytesOfCodes(codes, codePage));
 }
 
 std::optional<QChar> StandInFor(QChar c) {

@@ -3,6 +3,7 @@
 // the pair 13, 10 is a line break. Text that comes from or goes to other programs (the
 // clipboard, drops, drags) is translated here and nowhere else.
 
+#include <QMimeData>
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -10,17 +11,40 @@
 
 namespace toolkit {
 
-// The 8-bit code of a character of other programs' text: U+0000-U+00FF are their own code,
-// the Windows-1252 characters of 0x80-0x9F their Windows-1252 code; others have none.
-std::optional<unsigned char> CodeOfForeignChar(QChar c);
+// The Windows code page whose characters other programs take the codes for: 874, 1250-1258
+// (a table of code_pages.h) or, on Windows, a multi-byte ANSI code page (932, 936, 949, 950).
+// Chosen once at start; until then the default.
+int CodePageInUse();
+void UseCodePage(int codePage);
+// Windows: the system's ANSI code page. Elsewhere: the one Wine gives the user's locale,
+// where that is a single-byte one, and 1252 otherwise.
+int DefaultCodePage();
+// "codes as Windows code page 1250"
+QString CodePageInUseCaption();
 
-// Coming in: as CodeOfForeignChar, with "\r\n" and a lone "\n" as a line break (13, 10) and
-// a lone "\r" as 13. Characters without a code are kept as they are.
-QString CodesFromForeignText(QStringView text);
+// The 8-bit code of a character of other programs' text in a single-byte code page: its
+// byte there; a character that the code page lacks but that is U+0000-U+00FF gives its own
+// number (the pane holds code k as U+00kk). Others have none.
+std::optional<unsigned char> CodeOfForeignChar(QChar c, int codePage);
 
-// Going out: codes 0x80-0x9F as their Windows-1252 characters (the five that Windows-1252
-// leaves unassigned stay U+0081...), the other codes as U+00kk, so line breaks are "\r\n".
-QString ForeignTextFromCodes(QStringView codes);
+// Coming in: as CodeOfForeignChar (in a multi-byte code page a character may give two
+// codes), with "\r\n" and a lone "\n" as a line break (13, 10) and a lone "\r" as 13.
+// Characters without a code are kept as they are.
+QString CodesFromForeignText(QStringView text, int codePage);
+QString CodesFromForeignText(QStringView text);  // in the code page in use
+
+// Going out: each code as the code page's character for it (a multi-byte code page's
+// characters from the codes taken as its bytes), so line breaks are "\r\n"; characters
+// without a code as they are.
+QString ForeignTextFromCodes(QStringView codes, int codePage);
+QString ForeignTextFromCodes(QStringView codes);  // in the code page in use
+
+// The codes of text that the clipboard or a drop offers: on Windows the bytes of its ANSI
+// text where that is what it holds, otherwise its Unicode text coming in as above.
+QString CodesFromMimeData(const QMimeData& data);
+// The codes for other programs: as Unicode text and, on Windows, as the ANSI text whose
+// bytes are the codes.
+void PutCodesInMimeData(QMimeData& data, QStringView codes);
 
 // What a text widget shows in place of a character that it cannot show as itself: a 13
 // without its 10 (U+240D), a 10 without its 13 (U+240A), and the characters that the

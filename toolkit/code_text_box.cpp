@@ -14,7 +14,6 @@
 #include <QTextLayout>
 #include <algorithm>
 
-#include "toolkit/clipboard.h"
 
 namespace toolkit {
 namespace {
@@ -213,13 +212,13 @@ void CodeTextBox::InsertCodes(const QString& codes) {
 }
 
 void CodeTextBox::insertFromMimeData(const QMimeData* source) {
-  if (source->hasText()) InsertCodes(CodesFromForeignText(source->text()));
+  if (source->hasText()) InsertCodes(CodesFromMimeData(*source));
 }
 
 QMimeData* CodeTextBox::createMimeDataFromSelection() const {
   auto mime = std::make_unique<QMimeData>();
   const QTextCursor selection = textCursor();
-  mime->setText(ForeignTextFromCodes(CodesBetween(selection.selectionStart(), selection.selectionEnd())));
+  PutCodesInMimeData(*mime, CodesBetween(selection.selectionStart(), selection.selectionEnd()));
   return mime.release();  // Qt takes ownership
 }
 
@@ -379,10 +378,6 @@ void CodeTextBox::dropEvent(QDropEvent* event) {
   }
   event->acceptProposedAction();
   if (oleDragDrop_) oleDragDrop_(*event->mimeData());
-}
-
-QString ClipboardCodes() {
-  return CodesFromForeignText(ClipboardText());
 }
 
 }  // namespace toolkit

@@ -76,7 +76,4 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   std::optional<QPoint> dragFrom_;
 };
 
-// The clipboard's plain text as codes; empty when it holds no text.
-QString ClipboardCodes();
-
 }  // namespace toolkit

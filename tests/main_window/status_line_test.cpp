@@ -2,6 +2,7 @@
 #include <QTextCursor>
 
 #include "tests/support/main_window_fixture.h"
+#include "tests/support/scoped_code_page.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST_F(StatusLineTest, HintsFollowThePointerAndFocus) {
   };
   const std::vector<Hint> hints = {
       {"over About", [this] { QTest::mouseMove(&form->CmdAbout, QPoint(10, 10)); },
-       QStringLiteral("About the program")},
+       QStringLiteral("About the program; codes as Windows code page 1252")},
       {"over the free area", [this] { QTest::mouseMove(form.get(), QPoint(200, 30)); }, QString()},
       {"over Convert!", [this] { QTest::mouseMove(&form->CmdConvert, QPoint(10, 10)); },
        QStringLiteral("click to convert the program")},
@@ -127,6 +128,12 @@ TEST_F(StatusLineTest, HintsFollowThePointerAndFocus) {
     form->LblStatus.SetCaption(QStringLiteral("before"));
     hint.act();
     EXPECT_EQ(Status(), hint.caption) << hint.what;
+  }
+  // The hint names the code page in use.
+  {
+    const ScopedCodePage centralEuropean(1250);
+    QTest::mouseMove(&form->CmdAbout, QPoint(12, 12));
+    EXPECT_EQ(Status(), QStringLiteral("About the program; codes as Windows code page 1250"));
   }
   // Hints stay until another one replaces them: moving over a pane changes nothing.
   form->LblStatus.SetCaption(QStringLiteral("About the program"));

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "toolkit/code_text.h"
+
 int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // Qt warns at every start without a private runtime folder, as in a build that lists
@@ -15,6 +17,8 @@ int main(int argc, char* argv[]) {
     runtime = std::make_unique<QTemporaryDir>();
     if (runtime->isValid()) qputenv("XDG_RUNTIME_DIR", runtime->path().toLocal8Bit());
   }
+  // Whatever the locale of the machine: the tests' texts are in Windows' Western code page.
+  toolkit::UseCodePage(1252);
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();

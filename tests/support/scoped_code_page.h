@@ -1,0 +1,17 @@
+#pragma once
+// A code page in use for the life of a test's scope, then the one before it again.
+
+#include "toolkit/code_text.h"
+
+class ScopedCodePage {
+ public:
+  explicit ScopedCodePage(int codePage) : previous_(toolkit::CodePageInUse()) {
+    toolkit::UseCodePage(codePage);
+  }
+  ~ScopedCodePage() { toolkit::UseCodePage(previous_); }
+  ScopedCodePage(const ScopedCodePage&) = delete;
+  ScopedCodePage& operator=(const ScopedCodePage&) = delete;
+
+ private:
+  int previous_;
+};

@@ -37,7 +37,7 @@ expect() {
   fi
 }
 
-usage='Usage: [^ ]*morvane \[options\]'$'\n'".*"'-h, --help  .*-v, --version  .*'
+usage='Usage: [^ ]*morvane \[options\]'$'\n'".*"'-h, --help  .*-v, --version  .*--code-page <N>  .*874, 1250-1258.*'
 no_display=NO_DISPLAY=1
 offscreen=QT_QPA_PLATFORM=offscreen
 refused="morvane: %s \(try --help\)"
@@ -54,6 +54,22 @@ expect "an unknown option" 2 "" "$(printf "$refused" "unknown option 'bogus'")" 
 # shellcheck disable=SC2059
 expect "an argument" 2 "" "$(printf "$refused" "takes no arguments, not even 'prog.cat'")" \
   $offscreen prog.cat
+# --code-page takes the single-byte Windows code pages that have a table, and nothing else.
+code_page="no code page '%s': --code-page takes 874 or 1250 to 1258"
+for value in 1249 1259 932 65001 0 -1250 abc ''; do
+  # shellcheck disable=SC2059
+  expect "--code-page '$value' is refused" 2 "" "$(printf "$refused" "$(printf "$code_page" "$value")")" \
+    $offscreen --code-page="$value"
+done
+# shellcheck disable=SC2059
+expect "--code-page without its value" 2 "" "$(printf "$refused" "Missing value after '--code-page'.")" \
+  $offscreen --code-page
+# A code page it takes is no argument: what follows is still looked at.
+for value in 874 1250 1258; do
+  # shellcheck disable=SC2059
+  expect "--code-page $value is taken" 2 "" "$(printf "$refused" "takes no arguments, not even 'prog.cat'")" \
+    $offscreen --code-page "$value" prog.cat
+done
 # Qt's own options are QApplication's: only what is left after them is refused.
 # shellcheck disable=SC2059
 expect "Qt's options are taken" 2 "" "$(printf "$refused" "unknown option 'bogus'")" \

@@ -2,8 +2,13 @@
 // text widget shows.
 #include "toolkit/code_text.h"
 
+#include "tests/support/scoped_code_page.h"
+#include "toolkit/ansi_text.h"
+#include "toolkit/code_pages.h"
+
 #include <gtest/gtest.h>
 
+#include <QMimeData>
 #include <QString>
 #include <vector>
 
@@ -57,13 +62,58 @@ TEST(CodeText, GoingOut) {
   for (const Case& c : cases) EXPECT_EQ(toolkit::ForeignTextFromCodes(c.codes), c.foreign) << c.what;
 }
 
-TEST(CodeText, EveryCodeSurvivesGoingOutAndComingBack) {
+TEST(CodeText, EveryCodeSurvivesGoingOutAndComingBackInEveryCodePage) {
   QString all;
   for (int k = 0; k < 256; ++k) {
     if (k != 10 && k != 13) all += QChar(k);  // a lone 10 comes back as a line break
   }
   all += Codes({13, 10, 13});
-  EXPECT_EQ(toolkit::CodesFromForeignText(toolkit::ForeignTextFromCodes(all)), all);
+  for (const int codePage : toolkit::TableCodePages()) {
+    const QString foreign = toolkit::ForeignTextFromCodes(all, codePage);
+    for (qsizetype i = 0; i < all.size(); ++i) {
+      const auto code = static_cast<unsigned char>(all[i].unicode());
+      ASSERT_EQ(foreign[i], QChar(toolkit::CharOfCode(codePage, code))) << codePage << " code " << int{code};
+    }
+    EXPECT_EQ(toolkit::CodesFromForeignText(foreign, codePage), all) << codePage;
+  }
+}
+
+TEST(CodeText, OtherCodePages) {
+  struct Case {
+    const char* what;
+    int codePage;
+    QString foreign;
+    QString codes;
+  };
+  const std::vector<Case> cases = {
+      {"central european letters", 1250, QString::fromUtf8("\u0104\u015A\u0161\u00E9"),
+       Codes({0xA5, 0x8C, 0x9A, 0xE9})},
+      {"cyrillic letters and the euro sign", 1251, QString::fromUtf8("\u0410\u0402\u044F\u20AC"),
+       Codes({0xC0, 0x80, 0xFF, 0x88})},
+      {"an undefined byte's own character", 1251, Codes({0x98}), Codes({0x98})},
+      {"windows' private use for an undefined byte", 1253, Codes({0xF8F9, 0xF8FB}),
+       Codes({0xAA, 0xFF})},
+      // The pane holds code k as U+00kk: a character that the code page lacks cannot stay
+      // itself there and gives its own number.
+      {"latin-1 without a byte gives its number", 1250, QString::fromUtf8("\u00A5\u00C8"),
+       Codes({0xA5, 0xC8})},
+      {"without a code: kept, line breaks as ever", 1251, QString::fromUtf8("\u4E2D\n\r\u0391"),
+       QString::fromUtf8("\u4E2D\r\n\r\u0391")},
+      {"thai", 874, QString::fromUtf8("\u0E01\u0E5B\u20AC"), Codes({0xA1, 0xFB, 0x80})},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(toolkit::CodesFromForeignText(c.foreign, c.codePage), c.codes) << c.what;
+  }
+}
+
+TEST(CodeText, TheCodePageInUseIsTheDefaultOne) {
+  // The tests' main chose 1252.
+  EXPECT_EQ(toolkit::CodePageInUse(), 1252);
+  EXPECT_EQ(toolkit::CodesFromForeignText(QString::fromUtf8("\u20AC\u0104")), QString::fromUtf8("\u0080\u0104"));
+  const ScopedCodePage centralEuropean(1250);
+  EXPECT_EQ(toolkit::CodesFromForeignText(QString::fromUtf8("\u20AC\u0104")), Codes({0x80, 0xA5}));
+  EXPECT_EQ(toolkit::ForeignTextFromCodes(Codes({0xA5, 0x8C})), QString::fromUtf8("\u0104\u015A"));
+  EXPECT_EQ(toolkit::CodePageInUseCaption(), QStringLiteral("codes as Windows code page 1250"));
 }
 
 TEST(CodeText, ShownTextRoundTrip) {
@@ -112,6 +162,51 @@ TEST(CodeText, OnlyARecordMakesAStandIn) {
   EXPECT_EQ(toolkit::CodeOfShownChar(QChar(0x240D), std::nullopt), QChar(0x240D));
   EXPECT_EQ(toolkit::CodeOfShownChar(QChar(0x240D), 13), QChar(13));
   EXPECT_EQ(toolkit::CodeOfShownChar(QChar(0x240D), 10), QChar(0x240D));
+}
+
+}  // namespace
+
+namespace {
+
+bool HasAnsiText() {
+  return !toolkit::AnsiTextMimeType().isEmpty() &&
+         toolkit::CodePageInUse() == toolkit::SystemAnsiCodePage();
+}
+
+TEST(CodeTextMimeData, CarriesTheCodesOut) {
+  const QString codes = Codes({0x80, 0xA5, 13, 10, 0xFF});
+  QMimeData data;
+  toolkit::PutCodesInMimeData(data, codes);
+  EXPECT_EQ(data.text(), toolkit::ForeignTextFromCodes(codes));
+  if (HasAnsiText()) {
+    // Windows: the ANSI text's bytes are the codes.
+    EXPECT_EQ(data.data(toolkit::AnsiTextMimeType()), QByteArray("\x80\xA5\r\n\xFF"));
+  } else {
+    EXPECT_EQ(data.formats(), QStringList{QStringLiteral("text/plain")});
+  }
+  EXPECT_EQ(toolkit::CodesFromMimeData(data), codes);
+}
+
+TEST(CodeTextMimeData, TakesTheAnsiBytesUnlessTheUnicodeTextHasMore) {
+  if (!HasAnsiText()) GTEST_SKIP() << "no ANSI text on this system";
+  const QString ansi = toolkit::AnsiTextMimeType();
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    QString unicode;
+    QString codes;
+  };
+  const std::vector<Case> cases = {
+      {"the bytes, not what they make", QByteArray("\xE9\n"), QStringLiteral("x\n"), Codes({0xE9, 13, 10})},
+      {"a character without a byte: the Unicode text", QByteArray("\x80?"),
+       QString::fromUtf8("\u20AC\u4E2D"), QString::fromUtf8("\u0080\u4E2D")},
+  };
+  for (const Case& c : cases) {
+    QMimeData data;
+    data.setText(c.unicode);
+    data.setData(ansi, c.bytes);
+    EXPECT_EQ(toolkit::CodesFromMimeData(data), c.codes) << c.what;
+  }
 }
 
 }  // namespace

@@ -29,9 +29,9 @@ struct CommandLine {
         version({QStringLiteral("v"), QStringLiteral("version")},
                 QStringLiteral("Displays the version and exits.")),
         codePage(QStringLiteral("code-page"),
-                 QStringLiteral("Other programs' text holds the codes as the characters of Windows\n"
-                                "code page <N> (874, 1250-1258) instead of the system's ANSI code\n"
-                                "page (Windows) or the one Wine gives the locale."),
+                 QStringLiteral("Reads and writes the codes in other programs' text as the "
+                                "characters of Windows code page <N> (874, 1250-1258), not of "
+                                "the system's (see morvane(1))."),
                  QStringLiteral("N")) {
     parser.setApplicationDescription(QStringLiteral(
         "Converts the text of Casio calculator programs between the .cat and the .fxi\n"

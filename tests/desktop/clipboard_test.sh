@@ -13,8 +13,8 @@
 #
 # The expected bytes are worked out here, without the program's code: the coming-in rule
 # by hand (a lone "\n" becomes 13 10, a lone "\r" stays 13, "\r\n" is 13 10), the
-# conversion with tr and sed from the pair list below, and the going-out rule with the
-# Windows-1252 table below (line breaks go out as "\r\n", since 13 and 10 are their own
+# conversion with tr and sed from the pair list of conversion_lib.sh, and the going-out rule
+# with the Windows-1252 table below (line breaks go out as "\r\n", since 13 and 10 are their own
 # characters).
 #
 # Windows' clipboard text ends at its first NUL, so the test under Wine (tests/windows) sets
@@ -25,6 +25,7 @@
 direction=${1:?direction 0 or 1}
 first_code=${FIRST_CODE:-0}
 source "$(dirname "$0")/desktop_lib.sh"
+source "$(dirname "$0")/conversion_lib.sh"
 export LC_ALL=C
 
 # The Windows-1252 characters of 0x80-0x9F.
@@ -34,35 +35,6 @@ WINDOWS_1252_HIGH=(
   0x0090 0x2018 0x2019 0x201C 0x201D 0x2022 0x2013 0x2014
   0x02DC 0x2122 0x0161 0x203A 0x0153 0x009D 0x017E 0x0178
 )
-
-# The pairs of .cat and .fxi codes that stand for the same symbol, as .cat:.fxi.
-PAIRS=(
-  94:168 128:200 129:201 130:153 131:171 132:188 134:156 135:222
-  136:172 137:137 138:234 139:235 140:152 141:237 142:238 143:239
-  147:196 148:223 150:206 152:143 154:208 155:141 157:135 159:136
-  160:181 161:187 162:140 163:169 164:185 165:134 166:161 167:162
-  168:163 172:225 174:224 175:226 176:184 178:194 179:195 180:203
-  181:204 184:191 187:221 192:210 193:211 194:212 195:213 196:214
-  197:215 198:216 199:217 200:218 201:219 202:220 204:160 208:205
-  210:180 213:164 215:165 217:175 218:148 219:202 220:245 222:244
-  223:132 226:139 227:150 238:227 241:228 242:229 243:230 244:231
-  245:232 246:233 252:155 253:197
-)
-[ "${#PAIRS[@]}" -eq 76 ] || fail "the pair list of this test is damaged"
-
-octal() { printf '\\%03o' "$1"; }
-
-CAT_SET='' FXI_SET=''
-for pair in "${PAIRS[@]}"; do
-  CAT_SET+=$(octal "${pair%:*}")
-  FXI_SET+=$(octal "${pair#*:}")
-done
-
-# Bytes with the given codes.
-codes() {
-  local code
-  for code in "$@"; do printf "$(octal "$code")"; done
-}
 
 utf8_of() {
   local cp=$1
@@ -87,16 +59,6 @@ foreign_text_of_codes() {
   done
 }
 
-convert_codes() {
-  if [ "$direction" -eq 0 ]; then
-    # Code 0 and the 183 of .cat text emit nothing; the pairs map .cat to .fxi.
-    tr -d '\000\267' | tr "$CAT_SET" "$FXI_SET"
-  else
-    # .cat text carries a 183 in front of every carriage return.
-    tr -d '\000' | sed 's/\r/\xb7\r/g' | tr "$FXI_SET" "$CAT_SET"
-  fi
-}
-
 desktop_begin
 
 all_codes=$(seq "$first_code" 255)
@@ -110,16 +72,7 @@ foreign_text_of_codes <"$DESKTOP_WORK/source.codes" >"$DESKTOP_WORK/source.expec
 convert_codes <"$DESKTOP_WORK/source.codes" >"$DESKTOP_WORK/result.codes"
 foreign_text_of_codes <"$DESKTOP_WORK/result.codes" >"$DESKTOP_WORK/result.expected"
 
-# A slip in the expectations would make the comparisons below meaningless.
-spot_check() {
-  [ "$(codes $1 | convert_codes | od -An -tu1 | xargs)" = "$2" ] ||
-    fail "this test's own conversion is wrong for $1"
-}
-if [ "$direction" -eq 0 ]; then
-  spot_check "94 183 132 188 0 13 10" "168 188 188 13 10"
-else
-  spot_check "94 168 13 188 0 10" "94 94 183 13 132 10"
-fi
+check_conversion
 [ "$(wc -c <"$DESKTOP_WORK/source.codes")" -eq $((259 - first_code)) ] || fail "source codes miscounted"
 if [ "$direction" -eq 0 ]; then
   [ "$(wc -c <"$DESKTOP_WORK/result.codes")" -eq 257 ] || fail "result codes miscounted"

@@ -4,6 +4,11 @@
  *                             clipboard's owner, with a window of its own, until it is ended
  *   clipboard_tool get        writes the clipboard's CF_UNICODETEXT to standard output as
  *                             UTF-8 (so the text ends at its first NUL, as Windows has it)
+ *   clipboard_tool put-ansi FILE   as put, but the bytes of FILE as CF_TEXT only, as an ANSI
+ *                             program puts its text there
+ *   clipboard_tool get-ansi   writes the bytes of the clipboard's CF_TEXT, as an ANSI program
+ *                             reads them, to standard output
+ *   clipboard_tool code-page  prints the system's ANSI code page
  * Exit status: 0 done, 1 failed (a line on standard error), 2 wrong command line. */
 #include <windows.h>
 
@@ -42,19 +47,44 @@ static char *read_file(const char *path, long *size) {
   return bytes;
 }
 
-static int put(const char *path) {
-  long size = 0;
-  char *bytes = read_file(path, &size);
-  if (!bytes) return fail("cannot read the text file");
+static HGLOBAL unicode_text_of(const char *bytes, long size) {
   const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes, (int)size, NULL, 0);
-  if (units == 0 && size > 0) return fail("the file is not UTF-8");
+  if (units == 0 && size > 0) {
+    fail("the file is not UTF-8");
+    return NULL;
+  }
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, ((size_t)units + 1) * sizeof(WCHAR));
   WCHAR *text = memory ? GlobalLock(memory) : NULL;
-  if (!text) return fail("no memory for the text");
+  if (!text) {
+    fail("no memory for the text");
+    return NULL;
+  }
   MultiByteToWideChar(CP_UTF8, 0, bytes, (int)size, text, units);
   text[units] = 0;
   GlobalUnlock(memory);
+  return memory;
+}
+
+static HGLOBAL ansi_text_of(const char *bytes, long size) {
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (size_t)size + 1);
+  char *text = memory ? GlobalLock(memory) : NULL;
+  if (!text) {
+    fail("no memory for the text");
+    return NULL;
+  }
+  memcpy(text, bytes, (size_t)size);
+  text[size] = 0;
+  GlobalUnlock(memory);
+  return memory;
+}
+
+static int put(const char *path, UINT format) {
+  long size = 0;
+  char *bytes = read_file(path, &size);
+  if (!bytes) return fail("cannot read the text file");
+  HGLOBAL memory = format == CF_TEXT ? ansi_text_of(bytes, size) : unicode_text_of(bytes, size);
   free(bytes);
+  if (!memory) return 1;
 
   /* The owner: a window that is never shown, whose messages this program handles. */
   HWND owner = CreateWindowExW(0, L"STATIC", L"clipboard_tool", 0, 0, 0, 0, 0, NULL, NULL,
@@ -62,7 +92,7 @@ static int put(const char *path) {
   if (!owner) return fail("cannot create the owner window");
   if (!open_clipboard(owner)) return fail("cannot open the clipboard");
   EmptyClipboard();
-  if (!SetClipboardData(CF_UNICODETEXT, memory)) {
+  if (!SetClipboardData(format, memory)) {
     CloseClipboard();
     return fail("cannot put the text on the clipboard");
   }
@@ -73,6 +103,12 @@ static int put(const char *path) {
   MSG message;
   while (GetMessageW(&message, NULL, 0, 0) > 0) DispatchMessageW(&message);
   return 0;
+}
+
+static int write_bytes(const char *bytes, size_t length) {
+  /* Exactly these bytes: no CR LF for LF on the way out. */
+  _setmode(_fileno(stdout), _O_BINARY);
+  return fwrite(bytes, 1, length, stdout) == length && fflush(stdout) == 0;
 }
 
 static int get(void) {
@@ -89,17 +125,34 @@ static int get(void) {
   WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes, size, NULL, NULL);
   GlobalUnlock(data);
   CloseClipboard();
-  /* Exactly these bytes: no CR LF for LF on the way out. */
-  _setmode(_fileno(stdout), _O_BINARY);
-  const size_t length = (size_t)size - 1;
-  const int written = fwrite(bytes, 1, length, stdout) == length && fflush(stdout) == 0;
+  const int written = write_bytes(bytes, (size_t)size - 1);
   free(bytes);
   return written ? 0 : fail("cannot write the text");
 }
 
+static int get_ansi(void) {
+  if (!open_clipboard(NULL)) return fail("cannot open the clipboard");
+  HANDLE data = GetClipboardData(CF_TEXT);
+  const char *text = data ? GlobalLock(data) : NULL;
+  if (!text) {
+    CloseClipboard();
+    return fail("no text on the clipboard");
+  }
+  const int written = write_bytes(text, strlen(text));
+  GlobalUnlock(data);
+  CloseClipboard();
+  return written ? 0 : fail("cannot write the text");
+}
+
 int main(int argc, char **argv) {
-  if (argc == 3 && strcmp(argv[1], "put") == 0) return put(argv[2]);
+  if (argc == 3 && strcmp(argv[1], "put") == 0) return put(argv[2], CF_UNICODETEXT);
+  if (argc == 3 && strcmp(argv[1], "put-ansi") == 0) return put(argv[2], CF_TEXT);
   if (argc == 2 && strcmp(argv[1], "get") == 0) return get();
-  fprintf(stderr, "usage: clipboard_tool put FILE | clipboard_tool get\n");
+  if (argc == 2 && strcmp(argv[1], "get-ansi") == 0) return get_ansi();
+  if (argc == 2 && strcmp(argv[1], "code-page") == 0) {
+    printf("%u\n", GetACP());
+    return 0;
+  }
+  fprintf(stderr, "usage: clipboard_tool put FILE | put-ansi FILE | get | get-ansi | code-page\n");
   return 2;
 }

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The clipboard between Morvane and an ANSI program, one that reads and writes only the
+# clipboard's 8-bit text (CF_TEXT), as the editors of the calculators' transfer programs do,
+# in a country's Windows code page: all codes 1-255, each on a line of its own, go into the
+# source pane, and the codes of the source pane and the converted codes must come back out
+# to the ANSI program byte for byte. So the codes are the bytes whatever characters the code
+# page makes of them (in a multi-byte one such as 932, a lead byte before a line break makes
+# none).
+#
+# The ANSI program is clipboard_tool.exe under Wine, whose ANSI code page follows the locale
+# (LANG); the locale is made with localedef into the test's own folder (LOCPATH). Morvane is
+# either morvane.exe in the same Wine prefix (tests/windows, with CLIPBOARD_TOOL), or the
+# Unix program, which meets the ANSI program through Wine's bridge to the X clipboard (the
+# tool is then built here, in a Wine prefix of the test's own).
+#
+# The expected bytes are worked out without the program's code: the coming-in rule by hand
+# (a lone "\n" becomes 13 10, a lone "\r" stays 13) and the conversion of conversion_lib.sh.
+#
+# Usage: ansi_clipboard_test.sh LOCALE CODE_PAGE DIRECTION
+#   LOCALE as pl_PL, CODE_PAGE the Windows code page that Wine gives it, DIRECTION 0 ".cat to
+#   .fxi" or 1 ".fxi to .cat"  (MORVANE, DESKTOP_WORK and SHOTS in the environment)
+
+locale=${1:?locale} code_page=${2:?code page} direction=${3:?direction 0 or 1}
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/desktop_lib.sh"
+source "$here/conversion_lib.sh"
+source "$here/../../windows/wine-env.sh"
+
+if [ -z "${CLIPBOARD_TOOL:-}" ]; then
+  for tool in wine x86_64-w64-mingw32-gcc localedef; do
+    command -v "$tool" >/dev/null || { note "SKIP: no $tool here (./dev windows installs it)"; exit 77; }
+  done
+fi
+
+desktop_begin
+
+# The locale, for Wine and for the program alike.
+make_locale() {
+  mkdir -p "$DESKTOP_WORK/locales"
+  localedef -i "$locale" -f UTF-8 "$DESKTOP_WORK/locales/$locale.UTF-8" \
+    >"$DESKTOP_WORK/localedef.log" 2>&1 || fail "localedef cannot make $locale.UTF-8"
+  export LOCPATH=$DESKTOP_WORK/locales LANG=$locale.UTF-8 LC_ALL=$locale.UTF-8
+}
+make_locale
+
+if [ -n "${CLIPBOARD_TOOL:-}" ]; then
+  TOOL=$CLIPBOARD_TOOL TOOL_PREFIX=$MORVANE_WINEPREFIX
+else
+  TOOL=$DESKTOP_WORK/clipboard_tool.exe TOOL_PREFIX=$DESKTOP_WORK/prefix
+  x86_64-w64-mingw32-gcc -O -o "$TOOL" "$here/../windows/clipboard_tool.c" -luser32 ||
+    fail "cannot build clipboard_tool.exe"
+fi
+
+ansi_put() {
+  (morvane_wine_env "$TOOL_PREFIX" && exec wine "$TOOL" put-ansi "$1") \
+    >"$DESKTOP_WORK/ansi_tool.log" 2>&1 &
+  STARTED_PIDS+=($!)
+  wait_until "$STEP_TIMEOUT" grep -q '^owner' "$DESKTOP_WORK/ansi_tool.log" ||
+    fail "clipboard_tool did not take the clipboard"
+}
+
+ansi_get() {
+  (morvane_wine_vars "$TOOL_PREFIX" && timeout 10 wine "$TOOL" get-ansi)
+}
+
+ansi_equals() { cmp -s <(ansi_get) "$1"; }
+
+# Waits until the ANSI program reads exactly the bytes of file $1 from the clipboard.
+expect_ansi() {
+  local expected=$1 what=$2
+  if ! wait_until "$STEP_TIMEOUT" ansi_equals "$expected"; then
+    ansi_get >"$DESKTOP_WORK/ansi.actual" || true
+    note "expected ($expected):"
+    od -An -tu1 "$expected" | head -n 40 >&2
+    note "the ANSI program reads ($DESKTOP_WORK/ansi.actual):"
+    od -An -tu1 "$DESKTOP_WORK/ansi.actual" | head -n 40 >&2
+    cmp -l "$expected" "$DESKTOP_WORK/ansi.actual" | head -n 20 >&2 || true
+    fail "$what"
+  fi
+}
+
+ansi_code_page() {
+  (morvane_wine_vars "$TOOL_PREFIX" && timeout 20 wine "$TOOL" code-page) | tr -d '\r'
+}
+
+(morvane_wine_env "$TOOL_PREFIX") || fail "no Wine prefix"
+actual_code_page=$(ansi_code_page)
+[ "$actual_code_page" = "$code_page" ] ||
+  fail "Wine's ANSI code page in $locale is ${actual_code_page:-none}, not $code_page"
+
+# Codes 1-255, each followed by 13 10 (a Windows clipboard text ends at a NUL).
+for code in $(seq 1 255); do codes "$code" 13 10; done >"$DESKTOP_WORK/clipboard.in"
+# Coming in, a lone "\n" (code 10 on its line) is a line break; the lone "\r" before the
+# line break of code 13's line stays 13.
+LC_ALL=C perl -0777 -pe 's/\r?\n/\r\n/g' <"$DESKTOP_WORK/clipboard.in" >"$DESKTOP_WORK/source.codes"
+convert_codes <"$DESKTOP_WORK/source.codes" >"$DESKTOP_WORK/result.codes"
+check_conversion
+[ "$(wc -c <"$DESKTOP_WORK/source.codes")" -eq 766 ] || fail "source codes miscounted"
+
+ansi_put "$DESKTOP_WORK/clipboard.in"
+start_morvane
+
+copy_pane source
+expect_ansi "$DESKTOP_WORK/source.codes" \
+  "the ANSI program does not read back the source pane's codes ($locale, code page $code_page)"
+
+choose_direction "$direction"
+click_convert
+copy_pane result
+expect_ansi "$DESKTOP_WORK/result.codes" \
+  "the ANSI program does not read the converted codes ($locale, direction $direction)"
+
+screenshot "$MAIN" "ansi-clipboard-$locale-direction-$direction"
+note "PASS: an ANSI program's clipboard in $locale (code page $code_page), direction $direction"

@@ -88,14 +88,19 @@ actual_code_page=$(ansi_code_page)
 [ "$actual_code_page" = "$code_page" ] ||
   fail "Wine's ANSI code page in $locale is ${actual_code_page:-none}, not $code_page"
 
-# Codes 1-255, each followed by 13 10 (a Windows clipboard text ends at a NUL).
-for code in $(seq 1 255); do codes "$code" 13 10; done >"$DESKTOP_WORK/clipboard.in"
+# Codes 1-255, each followed by 13 10 (a Windows clipboard text ends at a NUL). Wine's bridge
+# to the X clipboard turns every CR LF into LF and back, so there the 13 of code 13's line
+# would merge into its line break: each code is followed by a space first.
+line_end=(13 10)
+[ -n "${CLIPBOARD_TOOL:-}" ] || line_end=(32 13 10)
+for code in $(seq 1 255); do codes "$code" "${line_end[@]}"; done >"$DESKTOP_WORK/clipboard.in"
 # Coming in, a lone "\n" (code 10 on its line) is a line break; the lone "\r" before the
 # line break of code 13's line stays 13.
 LC_ALL=C perl -0777 -pe 's/\r?\n/\r\n/g' <"$DESKTOP_WORK/clipboard.in" >"$DESKTOP_WORK/source.codes"
 convert_codes <"$DESKTOP_WORK/source.codes" >"$DESKTOP_WORK/result.codes"
 check_conversion
-[ "$(wc -c <"$DESKTOP_WORK/source.codes")" -eq 766 ] || fail "source codes miscounted"
+[ "$(wc -c <"$DESKTOP_WORK/source.codes")" -eq $((255 * (1 + ${#line_end[@]}) + 1)) ] ||
+  fail "source codes miscounted"
 
 ansi_put "$DESKTOP_WORK/clipboard.in"
 start_morvane

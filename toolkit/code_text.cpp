@@ -160,15 +160,18 @@ QString CodesFromMimeData(const QMimeData& data) {
   const int codePage = CodePageInUse();
   const QString ansi = AnsiTextMimeType();
   if (codePage == SystemAnsiCodePage() && !ansi.isEmpty() && data.hasFormat(ansi)) {
-    // Windows makes each of the two texts from the other. Where the Unicode text has
-    // characters that the code page lacks, it is the original (and the ANSI text holds "?"
-    // for them); otherwise the ANSI text's bytes are the codes, even where they make no
-    // characters of a multi-byte code page.
-    const QString unicode = data.text();
-    if (HasBytesFor(unicode, codePage)) return CodesOfBytes(data.data(ansi));
-    return CodesFromForeignText(unicode, codePage);
+    return CodesFromAnsiText(data.data(ansi), data.text(), codePage);
   }
   return CodesFromForeignText(data.text(), codePage);
+}
+
+QString CodesFromAnsiText(QByteArrayView bytes, QStringView unicode, int codePage) {
+  // Windows makes each of the two texts from the other. Where the Unicode text has
+  // characters that the code page lacks, it is the original (and the ANSI text holds "?"
+  // for them); otherwise the ANSI text's bytes are the codes, even where they make no
+  // characters of a multi-byte code page.
+  if (HasBytesFor(unicode, codePage)) return CodesOfBytes(bytes);
+  return CodesFromForeignText(unicode, codePage);
 }
 
 void PutCodesInMimeData(QMimeData& data, QStringView codes) {

@@ -3,6 +3,7 @@
 // the pair 13, 10 is a line break. Text that comes from or goes to other programs (the
 // clipboard, drops, drags) is translated here and nowhere else.
 
+#include <QByteArrayView>
 #include <QMimeData>
 #include <QString>
 #include <QStringView>
@@ -42,6 +43,9 @@ QString ForeignTextFromCodes(QStringView codes);  // in the code page in use
 // The codes of text that the clipboard or a drop offers: on Windows the bytes of its ANSI
 // text where that is what it holds, otherwise its Unicode text coming in as above.
 QString CodesFromMimeData(const QMimeData& data);
+// The codes of text that the system offers both as the bytes of its ANSI text and as Unicode
+// text, in the ANSI code page.
+QString CodesFromAnsiText(QByteArrayView bytes, QStringView unicode, int codePage);
 // The codes for other programs: as Unicode text and, on Windows, as the ANSI text whose
 // bytes are the codes.
 void PutCodesInMimeData(QMimeData& data, QStringView codes);

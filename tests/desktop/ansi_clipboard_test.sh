@@ -34,14 +34,25 @@ fi
 
 desktop_begin
 
-# The locale, for Wine and for the program alike.
-make_locale() {
-  mkdir -p "$DESKTOP_WORK/locales"
-  localedef -i "$locale" -f UTF-8 "$DESKTOP_WORK/locales/$locale.UTF-8" \
-    >"$DESKTOP_WORK/localedef.log" 2>&1 || fail "localedef cannot make $locale.UTF-8"
-  export LOCPATH=$DESKTOP_WORK/locales LANG=$locale.UTF-8 LC_ALL=$locale.UTF-8
+# The locale, for Wine and for the program alike. The test's own tools stay in theirs
+# (ImageMagick, for one, misreads its options in a Turkish locale).
+mkdir -p "$DESKTOP_WORK/locales"
+localedef -i "$locale" -f UTF-8 "$DESKTOP_WORK/locales/$locale.UTF-8" \
+  >"$DESKTOP_WORK/localedef.log" 2>&1 || fail "localedef cannot make $locale.UTF-8"
+
+# Runs "$@" in a subshell in the locale (whose shell need not understand it).
+in_locale() {
+  (
+    { export LOCPATH=$DESKTOP_WORK/locales LANG=$locale.UTF-8 LC_ALL=$locale.UTF-8; } 2>/dev/null
+    "$@"
+  )
 }
-make_locale
+
+launch_morvane() {
+  in_locale exec "$MORVANE" >"$DESKTOP_WORK/morvane.log" 2>&1 &
+  MORVANE_PID=$!
+  STARTED_PIDS+=("$MORVANE_PID")
+}
 
 if [ -n "${CLIPBOARD_TOOL:-}" ]; then
   TOOL=$CLIPBOARD_TOOL TOOL_PREFIX=$MORVANE_WINEPREFIX
@@ -51,17 +62,24 @@ else
     fail "cannot build clipboard_tool.exe"
 fi
 
+# The ANSI program, in the Wine prefix of the test.
+ansi_tool() {
+  morvane_wine_vars "$TOOL_PREFIX" && timeout 20 wine "$TOOL" "$@"
+}
+
+# Puts the bytes of file $1 on the clipboard as CF_TEXT, owned by the tool until it is ended.
 ansi_put() {
-  (morvane_wine_env "$TOOL_PREFIX" && exec wine "$TOOL" put-ansi "$1") \
-    >"$DESKTOP_WORK/ansi_tool.log" 2>&1 &
+  in_locale ansi_tool_owner "$1" >"$DESKTOP_WORK/ansi_tool.log" 2>&1 &
   STARTED_PIDS+=($!)
   wait_until "$STEP_TIMEOUT" grep -q '^owner' "$DESKTOP_WORK/ansi_tool.log" ||
     fail "clipboard_tool did not take the clipboard"
 }
 
-ansi_get() {
-  (morvane_wine_vars "$TOOL_PREFIX" && timeout 10 wine "$TOOL" get-ansi)
+ansi_tool_owner() {
+  morvane_wine_vars "$TOOL_PREFIX" && exec wine "$TOOL" put-ansi "$1"
 }
+
+ansi_get() { in_locale ansi_tool get-ansi; }
 
 ansi_equals() { cmp -s <(ansi_get) "$1"; }
 
@@ -79,12 +97,9 @@ expect_ansi() {
   fi
 }
 
-ansi_code_page() {
-  (morvane_wine_vars "$TOOL_PREFIX" && timeout 20 wine "$TOOL" code-page) | tr -d '\r'
-}
-
-(morvane_wine_env "$TOOL_PREFIX") || fail "no Wine prefix"
-actual_code_page=$(ansi_code_page)
+# Wine's processes, started in the locale, take their ANSI code page from it.
+in_locale morvane_wine_env "$TOOL_PREFIX" || fail "no Wine prefix"
+actual_code_page=$(in_locale ansi_tool code-page | tr -d '\r')
 [ "$actual_code_page" = "$code_page" ] ||
   fail "Wine's ANSI code page in $locale is ${actual_code_page:-none}, not $code_page"
 

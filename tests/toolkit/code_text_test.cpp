@@ -188,24 +188,25 @@ TEST(CodeTextMimeData, CarriesTheCodesOut) {
 }
 
 TEST(CodeTextMimeData, TakesTheAnsiBytesUnlessTheUnicodeTextHasMore) {
-  if (!HasAnsiText()) GTEST_SKIP() << "no ANSI text on this system";
-  const QString ansi = toolkit::AnsiTextMimeType();
   struct Case {
     const char* what;
+    int codePage;
     QByteArray bytes;
     QString unicode;
     QString codes;
   };
   const std::vector<Case> cases = {
-      {"the bytes, not what they make", QByteArray("\xE9\n"), QStringLiteral("x\n"), Codes({0xE9, 13, 10})},
-      {"a character without a byte: the Unicode text", QByteArray("\x80?"),
+      {"the bytes, not what they make", 1252, QByteArray("\xE9\n"), QStringLiteral("x\n"),
+       Codes({0xE9, 13, 10})},
+      {"the bytes with the line breaks coming in", 1251, QByteArray("\x98\r\r\n\n"),
+       QString::fromUtf8("\u0098\r\r\n\n"), Codes({0x98, 13, 13, 10, 13, 10})},
+      {"a character without a byte: the Unicode text", 1252, QByteArray("\x80?"),
        QString::fromUtf8("\u20AC\u4E2D"), QString::fromUtf8("\u0080\u4E2D")},
+      {"a letter of another code page: the Unicode text", 1251, QByteArray("\xC0?"),
+       QString::fromUtf8("\u0410\u0104"), Codes({0xC0, 0x0104})},
   };
   for (const Case& c : cases) {
-    QMimeData data;
-    data.setText(c.unicode);
-    data.setData(ansi, c.bytes);
-    EXPECT_EQ(toolkit::CodesFromMimeData(data), c.codes) << c.what;
+    EXPECT_EQ(toolkit::CodesFromAnsiText(c.bytes, c.unicode, c.codePage), c.codes) << c.what;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "main_window/frm_convert.h"
 #include "toolkit/code_pages.h"
 #include "toolkit/code_text.h"
+#include "toolkit/font_engine.h"
 #include "toolkit/key_releases.h"
 
 namespace {
@@ -127,6 +128,7 @@ int main(int argc, char* argv[]) {
       qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "xcb");
   }
+  toolkit::ChooseFontEngineForDisplayScale();
   QApplication app(argc, argv);
   SetApplicationNames();
   if (const auto refused = RefuseOtherArguments()) return *refused;

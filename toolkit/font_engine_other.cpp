@@ -1,0 +1,7 @@
+#include "toolkit/font_engine.h"
+
+namespace toolkit {
+
+void ChooseFontEngineForDisplayScale() {}
+
+}  // namespace toolkit

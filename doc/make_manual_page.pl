@@ -8,7 +8,7 @@
 # In the outline, a line that is just
 #   @readme NAME@      becomes the README text between "<!-- man: NAME -->" and
 #                      "<!-- man end -->" (paragraphs, "- " lists, ``` blocks, ### titles,
-#                      `code` and **bold**);
+#                      tables, `code` and **bold**);
 #   @help synopsis@    becomes the "Usage:" line of PROGRAM --help;
 #   @help options@     becomes the entries of PROGRAM --help that start with "-";
 #   @help operands@    becomes its other entries (two-column lines indented by 2 to 4);
@@ -77,6 +77,19 @@ sub markdown_to_roff {
       next;
     }
     if ($line =~ /^#+\s+(.*)$/) { push @out, '.SS ' . escape($1); $i++; next; }
+    if ($line =~ /^\|/) {
+      # A table: each row after the header and its rule a tagged paragraph, the first cell
+      # its tag.
+      my @rows;
+      for (; $i < @lines && $lines[$i] =~ /^\|/; $i++) {
+        push @rows, [map { s/^\s+|\s+$//gr } split /\|/, $lines[$i] =~ s/^\||\|\s*$//gr];
+      }
+      for my $row (@rows[2 .. $#rows]) {
+        my ($tag, @rest) = @$row;
+        push @out, '.TP', filled($tag), filled(join '; ', @rest);
+      }
+      next;
+    }
     my ($item) = $line =~ /^- (.*)$/;
     my @words = (defined $item ? $item : $line);
     # A paragraph or a list item runs to a blank line, a new item or a block.

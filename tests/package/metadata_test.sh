@@ -80,17 +80,27 @@ page_options() {
 }
 
 # The README's text for the pages: each "<!-- man: NAME -->" ... "<!-- man end -->" excerpt,
-# one paragraph or list item a line, without Markdown's marks.
+# one paragraph, list item or table row (below its header and rule) a line, without
+# Markdown's marks; a row as the page has it, its first cell, then the others with "; ".
 excerpt() {
   awk -v name="$1" '
     $0 == "<!-- man: " name " -->" { inside = 1; found = 1; next }
     inside && $0 == "<!-- man end -->" { inside = 0 }
     !inside { next }
+    /^\|/ { flush(); if (++row > 2) print_row(); next }
+    { row = 0 }
     /^```/ { code = !code; flush(); next }
     code || /^$/ || /^- / { flush() }
     { sub(/^- /, ""); sub(/^ +/, ""); gsub(/`|\*\*/, ""); text = text " " $0 }
     code { flush() }
     function flush() { gsub(/ +/, " ", text); sub(/^ /, "", text); if (text != "") print text; text = "" }
+    function print_row(  cells, n, i) {
+      n = split($0, cells, "|")
+      for (i = 2; i < n; i++) { gsub(/^ +| +$|`|\*\*/, "", cells[i]) }
+      text = cells[2]
+      for (i = 3; i < n; i++) text = text (i == 3 ? " " : "; ") cells[i]
+      flush()
+    }
     END { flush(); exit !found }
   ' "$source_dir/README.md"
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <vector>
 
 namespace toolkit {
 namespace {
@@ -274,6 +275,28 @@ const CodePageTable& TableOrWestern(int codePage) {
   return table != nullptr ? *table : *TableOf(1252);
 }
 
+// Each table's characters of 0x80-0xFF and private-use characters, by character, for the
+// way in: text is looked up a character at a time.
+using CodesOfChars = std::vector<PrivateUseByte>;
+
+const std::array<CodesOfChars, kTables.size()>& CodesByChar() {
+  static const auto byChar = [] {
+    std::array<CodesOfChars, kTables.size()> all;
+    for (std::size_t t = 0; t < kTables.size(); ++t) {
+      CodesOfChars& codes = all[t];
+      for (std::size_t i = 0; i < kTables[t].high.size(); ++i) {
+        codes.push_back({static_cast<unsigned char>(0x80 + i), kTables[t].high[i]});
+      }
+      codes.insert(codes.end(), kTables[t].privateUse.begin(), kTables[t].privateUse.end());
+      std::sort(codes.begin(), codes.end(), [](const PrivateUseByte& a, const PrivateUseByte& b) {
+        return a.character < b.character;
+      });
+    }
+    return all;
+  }();
+  return byChar;
+}
+
 struct LanguageCodePage {
   std::string_view language;
   int codePage;
@@ -307,13 +330,13 @@ char16_t CharOfCode(int codePage, unsigned char code) {
 
 std::optional<unsigned char> CodeOfChar(int codePage, char16_t character) {
   if (character < 0x80) return static_cast<unsigned char>(character);
-  const CodePageTable& table = TableOrWestern(codePage);
-  const auto found = std::find(table.high.begin(), table.high.end(), character);
-  if (found != table.high.end()) return static_cast<unsigned char>(0x80 + (found - table.high.begin()));
-  for (const PrivateUseByte& byte : table.privateUse) {
-    if (byte.character == character) return byte.code;
-  }
-  return std::nullopt;
+  const auto& codes = CodesByChar()[static_cast<std::size_t>(&TableOrWestern(codePage) - kTables.data())];
+  const auto found = std::lower_bound(codes.begin(), codes.end(), PrivateUseByte{0, character},
+                                      [](const PrivateUseByte& a, const PrivateUseByte& b) {
+                                        return a.character < b.character;
+                                      });
+  if (found == codes.end() || found->character != character) return std::nullopt;
+  return found->code;
 }
 
 std::span<const unsigned char> UndefinedCodes(int codePage) { return TableOrWestern(codePage).undefined; }

@@ -9,8 +9,8 @@
 
 namespace toolkit {
 
-// A byte that a code page leaves undefined, and the private-use character that Windows
-// nevertheless gives it.
+// A byte and a character of a code page; for a byte that the code page leaves undefined, the
+// private-use character that Windows nevertheless gives it.
 struct PrivateUseByte {
   unsigned char code;
   char16_t character;

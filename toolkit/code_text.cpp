@@ -1,6 +1,7 @@
 #include "toolkit/code_text.h"
 
 #include <algorithm>
+#include <array>
 
 #include "toolkit/ansi_text.h"
 #include "toolkit/code_pages.h"
@@ -146,11 +147,13 @@ QString ForeignTextFromCodes(QStringView codes, int codePage) {
     }
     return text;
   }
+  std::array<QChar, 256> chars;
+  for (std::size_t code = 0; code < chars.size(); ++code) {
+    chars[code] = QChar(CharOfCode(codePage, static_cast<unsigned char>(code)));
+  }
   QString text(codes.size(), Qt::Uninitialized);
   QChar* out = text.data();
-  for (const QChar c : codes) {
-    *out++ = HasCode(c) ? QChar(CharOfCode(codePage, static_cast<unsigned char>(c.unicode()))) : c;
-  }
+  for (const QChar c : codes) *out++ = HasCode(c) ? chars[c.unicode()] : c;
   return text;
 }
 

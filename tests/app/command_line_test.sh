@@ -8,6 +8,9 @@ set -uo pipefail
 morvane=${1:?program}
 version=${2:?version}
 failures=0
+# Qt's runtime folder for the runs, private and removed at the end.
+runtime=$(mktemp -d /tmp/morvane-test.XXXXXX) || exit 1
+trap 'rm -rf "$runtime"' EXIT
 
 # run ENVIRONMENT ARGS...: runs the program; sets status, out and err.
 run() {
@@ -16,7 +19,7 @@ run() {
   errors=$(mktemp)
   # shellcheck disable=SC2086 # the environment is a list of words
   out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $environment \
-    XDG_RUNTIME_DIR="$(mktemp -d)" timeout 60 "$morvane" "$@" 2>"$errors")
+    XDG_RUNTIME_DIR="$runtime" timeout 60 "$morvane" "$@" 2>"$errors")
   status=$?
   err=$(<"$errors")
   rm -f "$errors"

@@ -179,6 +179,18 @@ start_window_manager() {
   STARTED_PIDS+=($!)
   wait_until "$STEP_TIMEOUT" window_manager_running || fail "openbox did not start"
   window_manager_answers || fail "openbox does not answer requests"
+  settle_keyboard_map
+}
+
+# The server gives the keyboard the key map of the device that sent the last key, and
+# xdotool's keys come from another one (XTEST's): its first key changes the map, and
+# openbox answers the change by taking its key bindings (Alt+Space) off and putting them
+# back; a key pressed in between never reaches them. One key that nothing is bound to,
+# then an answer of openbox (it handles the map's change before the later request),
+# leaves the map settled before the test's own keys.
+settle_keyboard_map() {
+  xdotool key shift
+  window_manager_answers || fail "openbox does not answer requests after a key"
 }
 
 # Puts the bytes of a file (UTF-8 text) on the clipboard, served by xclip until another

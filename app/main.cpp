@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 
 #include "main_window/frm_convert.h"
@@ -49,21 +50,14 @@ void SetApplicationNames() {
 }
 
 // Qt's own options, which QApplication takes from the command line (QGuiApplication's,
-// QApplication's and the X11 platform's), and whether the next argument is their value.
-struct QtOption {
-  const char* name;
-  bool takesValue;
-};
-constexpr QtOption kQtOptions[] = {
-    {"platform", true},    {"platformpluginpath", true}, {"platformtheme", true},
-    {"plugin", true},      {"qwindowgeometry", true},    {"geometry", true},
-    {"qwindowtitle", true}, {"title", true},             {"qwindowicon", true},
-    {"icon", true},        {"session", true},            {"style", true},
-    {"stylesheet", true},  {"display", true},            {"name", true},
-    {"visual", true},      {"reverse", false},           {"testability", false},
-    {"widgetcount", false}, {"nograb", false},           {"dograb", false},
-    {"qdevel", false},     {"qdebug", false}};
-// These Qt takes with their value attached too ("-style=fusion").
+// QApplication's and the X11 platform's): those that take the next argument as their
+// value, those that take none, and those that take one attached ("-style=fusion").
+constexpr const char* kQtOptionsWithValue[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+    "geometry", "qwindowtitle", "title", "qwindowicon", "icon", "session", "style",
+    "stylesheet", "display", "name", "visual"};
+constexpr const char* kQtFlags[] = {"reverse", "testability", "widgetcount", "nograb",
+                                    "dograb", "qdevel", "qdebug"};
 constexpr const char* kQtOptionsWithAttachedValue[] = {"style", "stylesheet", "qmljsdebugger"};
 
 // Of Qt's own options, how many arguments `arguments[at]` starts: 0 when it is none of them.
@@ -72,15 +66,18 @@ qsizetype QtOptionLength(const QStringList& arguments, qsizetype at) {
   if (!argument.startsWith(u'-')) return 0;
   // Qt reads "--platform" as "-platform".
   argument = argument.mid(argument.startsWith(u"--") ? 2 : 1);
-  for (const char* name : kQtOptionsWithAttachedValue) {
-    if (argument.startsWith(QLatin1StringView(name) + u'=')) return 1;
+  const auto named = [argument](const char* name) { return argument == QLatin1StringView(name); };
+  if (std::any_of(std::begin(kQtFlags), std::end(kQtFlags), named)) return 1;
+  if (std::any_of(std::begin(kQtOptionsWithValue), std::end(kQtOptionsWithValue), named)) {
+    return std::min<qsizetype>(2, arguments.size() - at);
   }
-  for (const QtOption& option : kQtOptions) {
-    if (argument == QLatin1StringView(option.name)) {
-      return option.takesValue ? std::min<qsizetype>(2, arguments.size() - at) : 1;
-    }
-  }
-  return 0;
+  const auto withAttachedValue = [argument](const char* name) {
+    return argument.startsWith(QLatin1StringView(name) + u'=');
+  };
+  return std::any_of(std::begin(kQtOptionsWithAttachedValue),
+                     std::end(kQtOptionsWithAttachedValue), withAttachedValue)
+             ? 1
+             : 0;
 }
 
 // The program's own arguments: all but Qt's options, the program's name first.

@@ -16,6 +16,8 @@ sample=$build/bench/make_sample_text
 for tool in "$filter" "$sample"; do
   [ -x "$tool" ] || { echo "compare.sh: $tool is missing; build first" >&2; exit 1; }
 done
+# The runs start in the working folder.
+filter=$(cd "$(dirname "$filter")" && pwd)/$(basename "$filter")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/morvane-compare.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -43,7 +45,7 @@ export cat_codes fxi_codes
 
 # What is timed: for each way, the same work done by cat, by the tr pipeline and by the
 # filter; each run by bash in the working directory.
-filter_path="'$PWD/$filter'"
+filter_path="'$filter'"
 tr_delete="LC_ALL=C tr -d '\\000\\267'"
 tr_pairs="LC_ALL=C tr \"\$cat_codes\" \"\$fxi_codes\""
 ways=("to a file" "to /dev/null" "from a pipe" "with -o")

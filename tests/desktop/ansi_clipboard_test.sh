@@ -32,7 +32,18 @@ if [ -z "${CLIPBOARD_TOOL:-}" ]; then
   done
 fi
 
+# Beside the Unix program the tool has a Wine prefix of its own in the test's folder, whose
+# server outlives the test's processes for a while: it is ended before the folder is
+# emptied and when the test ends.
+own_prefix=$DESKTOP_WORK/prefix
+stop_own_prefix() {
+  [ -z "${CLIPBOARD_TOOL:-}" ] && [ -d "$own_prefix" ] || return 0
+  (morvane_wine_vars "$own_prefix" && morvane_wine_stop)
+}
+stop_own_prefix
+
 desktop_begin
+trap 'status=$?; stop_own_prefix; (exit "$status"); stop_everything' EXIT
 
 # The locale, for Wine and for the program alike. The test's own tools stay in theirs
 # (ImageMagick, for one, misreads its options in a Turkish locale).
@@ -57,7 +68,7 @@ launch_morvane() {
 if [ -n "${CLIPBOARD_TOOL:-}" ]; then
   TOOL=$CLIPBOARD_TOOL TOOL_PREFIX=$MORVANE_WINEPREFIX
 else
-  TOOL=$DESKTOP_WORK/clipboard_tool.exe TOOL_PREFIX=$DESKTOP_WORK/prefix
+  TOOL=$DESKTOP_WORK/clipboard_tool.exe TOOL_PREFIX=$own_prefix
   x86_64-w64-mingw32-gcc -O -o "$TOOL" "$here/../windows/clipboard_tool.c" -luser32 ||
     fail "cannot build clipboard_tool.exe"
 fi

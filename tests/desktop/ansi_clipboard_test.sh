@@ -104,6 +104,9 @@ expect_ansi() {
     note "the ANSI program reads ($DESKTOP_WORK/ansi.actual):"
     od -An -tu1 "$DESKTOP_WORK/ansi.actual" | head -n 40 >&2
     cmp -l "$expected" "$DESKTOP_WORK/ansi.actual" | head -n 20 >&2 || true
+    # Whether the copy reached the X clipboard at all (the Unix program's copy is there).
+    note "the X clipboard holds:"
+    timeout 5 xclip -selection clipboard -o -t UTF8_STRING 2>&1 | od -An -tu1 | head -n 3 >&2 || true
     fail "$what"
   fi
 }
@@ -134,6 +137,11 @@ start_morvane
 copy_pane source
 expect_ansi "$DESKTOP_WORK/source.codes" \
   "the ANSI program does not read back the source pane's codes ($locale, code page $code_page)"
+# The locale that goes with the copy is one of the same code page, so that Windows makes the
+# same text of the 8-bit text as the program offers beside it.
+clipboard_code_page=$(in_locale ansi_tool locale-code-page | tr -d '\r')
+[ "$clipboard_code_page" = "$code_page" ] ||
+  fail "the clipboard's locale has code page ${clipboard_code_page:-none}, not $code_page"
 
 choose_direction "$direction"
 click_convert

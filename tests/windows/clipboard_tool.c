@@ -9,6 +9,9 @@
  *   clipboard_tool get-ansi   writes the bytes of the clipboard's CF_TEXT, as an ANSI program
  *                             reads them, to standard output
  *   clipboard_tool code-page  prints the system's ANSI code page
+ *   clipboard_tool locale-code-page   prints the ANSI code page of the clipboard's locale
+ *                             (CF_LOCALE), by which Windows makes the 8-bit and the Unicode
+ *                             text of each other
  * Exit status: 0 done, 1 failed (a line on standard error), 2 wrong command line. */
 #include <windows.h>
 
@@ -144,6 +147,23 @@ static int get_ansi(void) {
   return written ? 0 : fail("cannot write the text");
 }
 
+static int locale_code_page(void) {
+  if (!open_clipboard(NULL)) return fail("cannot open the clipboard");
+  HANDLE data = GetClipboardData(CF_LOCALE);
+  const LCID *locale = data ? GlobalLock(data) : NULL;
+  if (!locale) {
+    CloseClipboard();
+    return fail("no locale on the clipboard");
+  }
+  char code_page[8] = "";
+  const int found = GetLocaleInfoA(*locale, LOCALE_IDEFAULTANSICODEPAGE, code_page, sizeof code_page);
+  GlobalUnlock(data);
+  CloseClipboard();
+  if (!found) return fail("the clipboard's locale has no code page");
+  printf("%s\n", code_page);
+  return 0;
+}
+
 int main(int argc, char **argv) {
   if (argc == 3 && strcmp(argv[1], "put") == 0) return put(argv[2], CF_UNICODETEXT);
   if (argc == 3 && strcmp(argv[1], "put-ansi") == 0) return put(argv[2], CF_TEXT);
@@ -153,6 +173,8 @@ int main(int argc, char **argv) {
     printf("%u\n", GetACP());
     return 0;
   }
-  fprintf(stderr, "usage: clipboard_tool put FILE | put-ansi FILE | get | get-ansi | code-page\n");
+  if (argc == 2 && strcmp(argv[1], "locale-code-page") == 0) return locale_code_page();
+  fprintf(stderr, "usage: clipboard_tool put FILE | put-ansi FILE | get | get-ansi | code-page"
+                  " | locale-code-page\n");
   return 2;
 }

@@ -14,7 +14,6 @@
 #include <QTextLayout>
 #include <algorithm>
 
-#include "toolkit/clipboard.h"
 
 namespace toolkit {
 namespace {
@@ -212,6 +211,14 @@ void CodeTextBox::InsertCodes(const QString& codes) {
   ensureCursorVisible();
 }
 
+void CodeTextBox::PasteAt(QTextCursor at, const QString& foreignText) {
+  const bool caretThere = textCursor() == at;
+  InsertShown(at, ShownFromCodes(CodesFromForeignText(foreignText)));
+  if (!caretThere) return;
+  setTextCursor(at);
+  ensureCursorVisible();
+}
+
 void CodeTextBox::insertFromMimeData(const QMimeData* source) {
   if (source->hasText()) InsertCodes(CodesFromForeignText(source->text()));
 }
@@ -379,10 +386,6 @@ void CodeTextBox::dropEvent(QDropEvent* event) {
   }
   event->acceptProposedAction();
   if (oleDragDrop_) oleDragDrop_(*event->mimeData());
-}
-
-QString ClipboardCodes() {
-  return CodesFromForeignText(ClipboardText());
 }
 
 }  // namespace toolkit

@@ -211,11 +211,14 @@ void CodeTextBox::InsertCodes(const QString& codes) {
   ensureCursorVisible();
 }
 
-void CodeTextBox::PasteAt(QTextCursor at, const QString& foreignText) {
-  const bool caretThere = textCursor() == at;
-  InsertShown(at, ShownFromCodes(CodesFromForeignText(foreignText)));
+void CodeTextBox::PasteAt(const QTextCursor& at, const QString& foreignText) {
+  QTextCursor cursor = at;
+  // A cursor that keeps its place on an insertion would put the pieces in backwards.
+  cursor.setKeepPositionOnInsert(false);
+  const bool caretThere = textCursor() == cursor;
+  InsertShown(cursor, ShownFromCodes(CodesFromForeignText(foreignText)));
   if (!caretThere) return;
-  setTextCursor(at);
+  setTextCursor(cursor);
   ensureCursorVisible();
 }
 

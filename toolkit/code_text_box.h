@@ -22,7 +22,7 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   void SetText(const QString& codes);
   // Puts text from another program in at `at`, a cursor of this box, as a paste there
   // does. The caret goes with it if it is there, and stays where it is otherwise.
-  void PasteAt(QTextCursor at, const QString& foreignText);
+  void PasteAt(const QTextCursor& at, const QString& foreignText);
   // The caret, or the start of the selection, as an index into Text().
   int SelStart() const;
   // The character of Text() at SelStart() as a Unicode scalar value (an 8-bit code for all

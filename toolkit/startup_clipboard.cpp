@@ -46,7 +46,15 @@ bool StartupClipboardLoad::eventFilter(QObject* watched, QEvent* event) {
       pane_.isReadOnly() || !PastesClipboard(*static_cast<QKeyEvent*>(event))) {
     return QObject::eventFilter(watched, event);
   }
-  pastes_.push_back(pane_.textCursor());
+  // The paste begins: the selection goes now, and the text goes in where it was when it
+  // comes, before what is typed there meanwhile.
+  QTextCursor at = pane_.textCursor();
+  if (at.hasSelection()) {
+    at.removeSelectedText();
+    pane_.setTextCursor(at);
+  }
+  at.setKeepPositionOnInsert(true);
+  pastes_.push_back(at);
   changedByUser_ = true;
   disconnect(watch_);
   event->accept();
@@ -64,7 +72,12 @@ void StartupClipboardLoad::Arrived(const QString& text) {
       outcome = StartupClipboard::Loaded;
     }
   } else {
-    for (const QTextCursor& at : std::exchange(pastes_, {})) pane_.PasteAt(at, text);
+    for (QTextCursor& at : pastes_) {
+      // Only its place: text typed there meanwhile moved its other end.
+      at.clearSelection();
+      pane_.PasteAt(at, text);
+    }
+    pastes_.clear();
     if (!text.isEmpty()) outcome = StartupClipboard::NotLoadedChanged;
   }
   std::exchange(finished_, {})(outcome);

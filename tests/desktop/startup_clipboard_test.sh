@@ -10,7 +10,8 @@
 #        drop    text dropped from another program during the read stays, alone
 #        convert "Convert!" during the read converts the empty pane; the text then comes
 #        close   Ctrl+W during the read ends the program at once
-#        codes   code 0 at the end of the clipboard's text, or inside it, arrives at start
+#        codes   code 0 at the end of the clipboard's text, or inside it, arrives at start,
+#                and so does a large text
 # (MORVANE, DESKTOP_WORK and SHOTS in the environment)
 
 owner_program=${1:?the clipboard owner program}
@@ -191,19 +192,31 @@ case_close() {
   wait "$MORVANE_PID" || fail "the program ended with status $?"
 }
 
-# The clipboard's bytes arrive as they are, code 0 at the end as well.
+# The clipboard's bytes arrive as they are, code 0 at the end as well; and a text large
+# enough for the owner to hand it over in pieces (INCR) arrives whole.
 case_codes() {
-  local name bytes
+  local bytes
   for bytes in 'AB\0' 'A\0B' 'AB\0\0' '\0'; do
     printf "$bytes" >"$DESKTOP_WORK/codes.txt"
-    clipboard_put "$DESKTOP_WORK/codes.txt"
-    start_morvane
-    copy_pane source
-    expect_clipboard "$DESKTOP_WORK/codes.txt" "the clipboard's text $bytes did not arrive whole"
-    note "ok: $bytes"
-    kill "$MORVANE_PID"
-    wait "$MORVANE_PID" 2>/dev/null || true
+    expect_at_start "$DESKTOP_WORK/codes.txt" "$DESKTOP_WORK/codes.txt" "$bytes"
   done
+  head -c 3000000 /dev/urandom | base64 -w 76 >"$DESKTOP_WORK/large.txt"
+  # A lone "\n" is a line break, which goes out as "\r\n".
+  sed 's/$/\r/' "$DESKTOP_WORK/large.txt" >"$DESKTOP_WORK/large.expected"
+  expect_at_start "$DESKTOP_WORK/large.txt" "$DESKTOP_WORK/large.expected" \
+    "$(wc -c <"$DESKTOP_WORK/large.txt") bytes"
+}
+
+# Starts the program with the bytes of file $1 on the clipboard; the source pane, copied,
+# must give the bytes of file $2.
+expect_at_start() {
+  clipboard_put "$1"
+  start_morvane
+  copy_pane source
+  expect_clipboard "$2" "the clipboard's text $3 did not arrive whole"
+  note "ok: $3"
+  kill "$MORVANE_PID"
+  wait "$MORVANE_PID" 2>/dev/null || true
 }
 
 desktop_begin

@@ -175,11 +175,13 @@ class X11ClipboardRead final : public QObject, public ClipboardRead {
     return Chunk{reply->type, QByteArray(data, xcb_get_property_value_length(reply.get()))};
   }
 
+  // The connection, and with it the window, stays until the read is destroyed: a window
+  // that vanishes while another client walks the tree of windows (as tools looking for
+  // the program's window do, just after it starts) fails that client's requests.
   void Finish(const Selection& selection) {
     if (std::exchange(finished_, true)) return;
     silence_.stop();
     notifier_.reset();
-    connection_.reset();
     // The last thing done here: the caller may end this read from within.
     std::exchange(done_, {})(TextOfSelection(selection));
   }

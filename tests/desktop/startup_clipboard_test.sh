@@ -9,6 +9,7 @@
 #        paste   Ctrl+V during the read pastes the clipboard's text once
 #        drop    text dropped from another program during the read stays, alone
 #        convert "Convert!" during the read converts the empty pane; the text then comes
+#        title   dragging the title strip during the read moves the window at once
 #        close   Ctrl+W during the read ends the program at once
 #        codes   code 0 at the end of the clipboard's text, or inside it, arrives at start,
 #                and so does a large text
@@ -48,6 +49,8 @@ picture_of() {
 source_pane_picture() { picture_of 120 600 3615 5895; }
 # The source pane's first line, away from the pointer (and a picture dragged with it).
 first_line_picture() { picture_of 120 600 3615 300; }
+# Its text there, right of where the caret blinks at the start.
+first_text_picture() { picture_of 240 630 3000 210; }
 result_pane_picture() { picture_of 3840 600 3615 5895; }
 status_picture() { picture_of 45 7350 7485 195; }
 
@@ -184,6 +187,20 @@ case_convert() {
   expect_source_text "$CLIPBOARD_TEXT" "the clipboard's text is not in the source pane"
 }
 
+case_title() {
+  start_reading
+  local _ w h empty_source
+  read -r _ _ w h < <(window_geometry "$MAIN")
+  empty_source=$(first_text_picture)
+  start_clock
+  drag_title MAIN_TITLE "$MAIN" 200 150
+  first_effect "the title strip" geometry_is "$MAIN" "200 150 $w $h"
+  wait_until "$STEP_TIMEOUT" owner_answered || fail "the owner never answered"
+  wait_until "$STEP_TIMEOUT" picture_differs first_text_picture "$empty_source" ||
+    fail "the clipboard's text did not come into the source pane"
+  expect_source_text "$CLIPBOARD_TEXT" "the clipboard's text is not in the source pane"
+}
+
 case_close() {
   start_reading
   start_clock
@@ -222,7 +239,7 @@ expect_at_start() {
 desktop_begin
 [ -x "$owner_program" ] || fail "no program at $owner_program"
 case "$case_name" in
-  type | paste | drop | convert | close) start_late_owner && "case_$case_name" ;;
+  type | paste | drop | convert | title | close) start_late_owner && "case_$case_name" ;;
   codes) case_codes ;;
   *) fail "unknown case $case_name" ;;
 esac

@@ -9,8 +9,6 @@ namespace toolkit {
 // The clipboard's plain text; empty when it holds none. An owner that never answers
 // costs one request's timeout here, not one for each text format Qt would try.
 QString ClipboardText();
-// The same text as codes (code_text.h): on Windows from its ANSI text where it holds one.
-QString ClipboardCodes();
 
 // While alive, ClipboardText() asks `source` instead of the clipboard: lets tests stand a
 // slow or silent clipboard in.

@@ -160,12 +160,16 @@ QString ForeignTextFromCodes(QStringView codes, int codePage) {
 QString ForeignTextFromCodes(QStringView codes) { return ForeignTextFromCodes(codes, CodePageInUse()); }
 
 QString CodesFromMimeData(const QMimeData& data) {
-  const int codePage = CodePageInUse();
   const QString ansi = AnsiTextMimeType();
-  if (codePage == SystemAnsiCodePage() && !ansi.isEmpty() && data.hasFormat(ansi)) {
-    return CodesFromAnsiText(data.data(ansi), data.text(), codePage);
-  }
-  return CodesFromForeignText(data.text(), codePage);
+  std::optional<QByteArray> bytes;
+  if (!ansi.isEmpty() && data.hasFormat(ansi)) bytes = data.data(ansi);
+  return CodesFromTexts(data.text(), bytes);
+}
+
+QString CodesFromTexts(QStringView unicode, const std::optional<QByteArray>& ansi) {
+  const int codePage = CodePageInUse();
+  if (ansi && codePage == SystemAnsiCodePage()) return CodesFromAnsiText(*ansi, unicode, codePage);
+  return CodesFromForeignText(unicode, codePage);
 }
 
 QString CodesFromAnsiText(QByteArrayView bytes, QStringView unicode, int codePage) {

@@ -3,6 +3,7 @@
 // the pair 13, 10 is a line break. Text that comes from or goes to other programs (the
 // clipboard, drops, drags) is translated here and nowhere else.
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QMimeData>
 #include <QString>
@@ -46,6 +47,9 @@ QString CodesFromMimeData(const QMimeData& data);
 // The codes of text that the system offers both as the bytes of its ANSI text and as Unicode
 // text, in the ANSI code page.
 QString CodesFromAnsiText(QByteArrayView bytes, QStringView unicode, int codePage);
+// The codes of the clipboard's Unicode text and, where it has one, its ANSI text's bytes:
+// those bytes where the code page in use is the system's ANSI one.
+QString CodesFromTexts(QStringView unicode, const std::optional<QByteArray>& ansi);
 // The codes for other programs: as Unicode text and, on Windows, as the ANSI text whose
 // bytes are the codes.
 void PutCodesInMimeData(QMimeData& data, QStringView codes);

@@ -14,7 +14,6 @@
 #include <QTextLayout>
 #include <algorithm>
 
-
 namespace toolkit {
 namespace {
 
@@ -207,6 +206,17 @@ bool CodeTextBox::canInsertFromMimeData(const QMimeData* source) const {
 void CodeTextBox::InsertCodes(const QString& codes) {
   QTextCursor cursor = textCursor();
   InsertShown(cursor, ShownFromCodes(codes));
+  setTextCursor(cursor);
+  ensureCursorVisible();
+}
+
+void CodeTextBox::PasteAt(const QTextCursor& at, const QString& codes) {
+  QTextCursor cursor = at;
+  // A cursor that keeps its place on an insertion would put the pieces in backwards.
+  cursor.setKeepPositionOnInsert(false);
+  const bool caretThere = textCursor() == cursor;
+  InsertShown(cursor, ShownFromCodes(codes));
+  if (!caretThere) return;
   setTextCursor(cursor);
   ensureCursorVisible();
 }

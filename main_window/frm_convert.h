@@ -2,6 +2,8 @@
 // The main window: source pane, result pane, direction list, "Convert!" and the chrome.
 
 #include <QMimeData>
+#include <QPointer>
+#include <utility>
 
 #include "conversion/char_table.h"
 #include "toolkit/code_text_box.h"
@@ -34,6 +36,8 @@ class frmConvert : public toolkit::Form {
 
   // What the status line says while the start-up text is read from the clipboard.
   static QString ReadingClipboardCaption();
+  // What screen readers say once "Convert!" has filled the result pane: its size.
+  static QString ResultSummary(const QString& codes);
 
   // The splitter drag.
   bool Sizing = false;
@@ -79,6 +83,7 @@ class frmConvert : public toolkit::Form {
   void ShowThatPinCannotWork();
   void ImgOnTop_Click();
   void ImgWindowSize_Click();
+  void ShowBody(bool shown);
   void LblMove_MouseDown(int Button, int Shift, float X, float Y);
   void LblMove_MouseMove(int Button, int Shift, float X, float Y);
   void LblMove_MouseUp(int Button, int Shift, float X, float Y);
@@ -86,4 +91,8 @@ class frmConvert : public toolkit::Form {
 
   toolkit::CodeTextBox txtProg1;
   toolkit::CodeTextBox txtProg2;
+  // The control that had the focus when the window was rolled up.
+  QPointer<QWidget> focusInBody_;
+  // Where the caret stood when the status line last showed its code: pane and index.
+  std::pair<int, int> probedPlace_{0, -1};
 };

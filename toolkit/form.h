@@ -11,6 +11,7 @@
 #include <functional>
 #include <utility>
 
+#include "toolkit/accessible_controls.h"
 #include "toolkit/events.h"
 #include "toolkit/screen.h"
 #include "toolkit/surface.h"
@@ -22,6 +23,7 @@ template <class QtWindow>
 class FormBase : public WithEvents<QtWindow> {
  public:
   explicit FormBase(ColorValue backColor) : surface_(*this, backColor) {
+    InstallAccessibleControls();
     this->setWindowFlag(Qt::FramelessWindowHint);
     this->setAttribute(Qt::WA_OpaquePaintEvent);
   }

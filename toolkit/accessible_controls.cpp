@@ -1,9 +1,8 @@
 #include "toolkit/accessible_controls.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
-
-#include <QAbstractItemView>
 
 #include "toolkit/form.h"
 #include "toolkit/keys.h"

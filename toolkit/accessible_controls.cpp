@@ -200,8 +200,9 @@ void StatusNotice::Show(const QString& message) {
 }
 
 // The message is the status bar's name; QLabel announces each new text as a change of name.
-StatusLine::StatusLine(QWidget* parent) : Label(parent), notice_(this) {
+StatusLine::StatusLine(QWidget* parent) : Label(parent) {
   InstallAccessibleControls();
+  for (std::size_t i = 0; i < kNotices; ++i) notices_.push_back(std::make_unique<StatusNotice>(this));
 }
 
 void StatusLine::SetCaption(const QString& caption) {
@@ -211,7 +212,9 @@ void StatusLine::SetCaption(const QString& caption) {
 }
 
 void StatusLine::Announce(const QString& message) {
-  if (!message.isEmpty()) notice_.Show(message);
+  if (message.isEmpty()) return;
+  last_ = (last_ + 1) % notices_.size();
+  notices_[last_]->Show(message);
 }
 
 void AnnounceInWindowOf(QWidget& control, const QString& message) {

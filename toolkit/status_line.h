@@ -4,12 +4,14 @@
 
 #include <QString>
 #include <QWidget>
+#include <memory>
+#include <vector>
 
 #include "toolkit/controls.h"
 
 namespace toolkit {
 
-// What the status line last announced. Screen readers meet it as a notification inside
+// A message the status line announced. Screen readers meet it as a notification inside
 // the status bar: Orca speaks such a notification, without naming its role, as soon as it
 // is shown, wherever the focus is. It takes no room and draws nothing.
 class StatusNotice : public QWidget {
@@ -30,10 +32,16 @@ class StatusLine : public Label {
   // Has screen readers say `message` now, without showing it: for what a sighted user
   // sees elsewhere (a changed picture, a filled pane) and the focus does not tell.
   void Announce(const QString& message);
-  const StatusNotice& Notice() const { return notice_; }
+  // The notice that carries the last announcement.
+  const StatusNotice& LastNotice() const { return *notices_[last_]; }
 
  private:
-  StatusNotice notice_;
+  // Orca reads a notice's message when it comes to the event, which on a busy machine may
+  // be after the next messages: each message takes the next notice of a ring, so that it
+  // is still there when it is read.
+  static constexpr std::size_t kNotices = 8;
+  std::vector<std::unique_ptr<StatusNotice>> notices_;
+  std::size_t last_ = 0;
 };
 
 // Announces `message` through the status line of the window that holds `control`; in a

@@ -207,7 +207,8 @@ def main():
     if lists[0].parent.getRole() != pyatspi.ROLE_PANEL:
         fail("the list is in a %s" % lists[0].parent.getRoleName())
     status = pyatspi.findDescendant(window, lambda o: o.getRole() == pyatspi.ROLE_STATUS_BAR)
-    if [child.getRole() for child in status] != [pyatspi.ROLE_NOTIFICATION]:
+    if not status.childCount or \
+            any(child.getRole() != pyatspi.ROLE_NOTIFICATION for child in status):
         fail("the status bar holds %r" % [child.getRoleName() for child in status])
 
     # The title images are buttons with their keys; the pin and the roll-up are check boxes.

@@ -110,29 +110,53 @@ step() {
   local what=$1 keys=$2
   shift 2
   # shellcheck disable=SC2086  # the keys are words
-  [ -z "$keys" ] || xdotool key $keys
+  xdotool key $keys
   check_speech "$what" "$@"
 }
 
+# check_speech WHAT PATTERN...: the waiting and checking of a step.
 check_speech() {
-  local what=$1 expected=0 said=0 pattern line
+  wait_for_speech "$@"
+  expect_nothing_else "$@"
+  next_step "$1"
+}
+
+show_speech() {
+  local line
+  note "Orca said since the last step:"
+  for line in "${SAID[@]}"; do note "  '$line'"; done
+}
+
+wait_for_speech() {
+  local what=$1
   shift
   if ! wait_until "$STEP_TIMEOUT" heard_each "$@"; then
     read_utterances
-    note "Orca said since the last step:"
-    for line in "${SAID[@]}"; do note "  '$line'"; done
+    show_speech
     fail "$what: Orca did not say all of: $*"
   fi
   read_utterances
+}
+
+expect_nothing_else() {
+  local what=$1 expected=0 said=0 pattern line
+  shift
   for pattern in "$@"; do is_echo "$pattern" || expected=$((expected + 1)); done
   for line in "${SAID[@]}"; do is_echo "$line" || said=$((said + 1)); done
-  if [ -n "${CHECK_EXTRA-1}" ] && [ "$said" -ne "$expected" ]; then
-    note "Orca said since the last step:"
-    for line in "${SAID[@]}"; do note "  '$line'"; done
+  if [ "$said" -ne "$expected" ]; then
+    show_speech
     fail "$what: Orca said more than: $*"
   fi
-  note "ok: $what"
+}
+
+next_step() {
+  note "ok: $1"
   MARK=$((MARK + READ))
+}
+
+# Whether a pane's text changed since MARK, as Orca learnt of it.
+typed_since_mark() {
+  tail -n +"$((MARK + 1))" "$ORCA_LOG" | grep -q 'EVENT MANAGER: object:text-changed:insert for \[text'
 }
 
 start_speech
@@ -156,10 +180,13 @@ LIST=('Convert combo box\.' '\.cat to \.fxi\.')
 CONVERT='Convert! push button\.'
 ABOUT='About push button\.'
 
-# What Orca says as the window comes up depends on when the clipboard's text arrives; the
-# first step starts from wherever that ended.
-CHECK_EXTRA= check_speech "the source pane is presented" "${PANE1[0]}"
-CHECK_EXTRA= step "Shift+Tab from the source pane round to About" shift+Tab "$ABOUT"
+# What Orca says as the window comes up depends on when the clipboard's text arrives: the
+# first two steps only wait for their words, and the checks start from wherever that ended.
+wait_for_speech "the source pane is presented" "${PANE1[0]}"
+next_step "the source pane is presented"
+xdotool key shift+Tab
+wait_for_speech "Shift+Tab from the source pane round to About" "$ABOUT"
+next_step "Shift+Tab from the source pane round to About"
 step "Tab to the source pane, with the code after the caret" Tab "${PANE1[@]}" '65\.'
 step "Tab to the result pane" Tab "${PANE2[@]}"
 step "Tab to the list: its hint, name and value" Tab "$HINT" "${LIST[@]}"
@@ -173,9 +200,6 @@ step "Shift+Tab to the source pane" shift+Tab "${PANE1[@]}" '65\.'
 step "Right onto code 14, which has no spoken name" Right '14\.'
 step "Right onto an ordinary letter" Right 'B' '66\.'
 step "Right onto a character without a code" Right '中' 'U\+4E2D\.'
-# Orca's read-status-bar command: Insert+KP_Enter twice (the first press says the title).
-xdotool keydown Insert key KP_Enter KP_Enter keyup Insert
-check_speech "Orca reads the status bar" 'Morvane' 'U\+4E2D statusbar\.'
 
 step "Tab to the result pane" Tab "${PANE2[@]}"
 step "Tab to the list" Tab "$HINT" "${LIST[@]}"
@@ -195,4 +219,20 @@ step "Ctrl+T releases it" ctrl+t 'always on top: off\.'
 step "F11 rolls the window up; the window keeps the keys" F11 'Morvane frame\.' 'rolled up\.'
 step "Tab while rolled up reaches no hidden control" Tab 'tab '
 step "F11 shows it in full, with the focus where it was" F11 "$ABOUT" 'shown in full\.'
+
+# Orca's read-status-bar command: Insert+KP_Enter twice (the first press says the title).
+# Orca takes these keys for itself; but Qt hands a key to the program all the same when
+# Orca has not answered within 100 ms, as on a busy machine. A KP_Enter that came through
+# types a line break into the pane, whose code is then announced as well: hence this step
+# comes last, and only then may Orca say more than the two.
+step "Tab to the source pane" Tab "${PANE1[@]}" 'U\+4E2D\.'
+xdotool keydown Insert key KP_Enter KP_Enter keyup Insert
+STATUS_READ=('Morvane' 'U\+4E2D statusbar\.')
+wait_for_speech "Orca reads the status bar" "${STATUS_READ[@]}"
+if typed_since_mark; then
+  note "Orca answered Qt too late: its KP_Enter reached the pane as well"
+else
+  expect_nothing_else "Orca reads the status bar" "${STATUS_READ[@]}"
+fi
+next_step "Orca reads the status bar"
 note "PASS: what Orca says"

@@ -214,21 +214,27 @@ class AnnouncementTest : public WindowTest {
   Announcements heard;
 };
 
-// The notice is a notification inside the status bar, named by its message: the role
-// Orca speaks without naming it.
-TEST_F(AnnouncementTest, TheNoticeIsANotificationOfTheStatusBar) {
-  const toolkit::StatusNotice& notice = form->LblStatus.Notice();
-  QAccessibleInterface* shown =
-      QAccessible::queryAccessibleInterface(const_cast<toolkit::StatusNotice*>(&notice));
-  ASSERT_NE(shown, nullptr);
-  EXPECT_EQ(shown->role(), QAccessible::Notification);
-  ASSERT_NE(shown->parent(), nullptr);
-  EXPECT_EQ(shown->parent()->role(), QAccessible::StatusBar);
-  form->LblStatus.Announce(QStringLiteral("hello"));
-  EXPECT_EQ(shown->text(QAccessible::Name), QStringLiteral("hello"));
-  EXPECT_EQ(heard.Take(), QStringList{QStringLiteral("hello")});
-  // The status line itself does not show it.
-  EXPECT_NE(form->LblStatus.Caption(), QStringLiteral("hello"));
+// The notices are notifications inside the status bar, named by their messages: the role
+// Orca speaks without naming it. A notice keeps its message while the next ones are
+// shown, for a screen reader that comes to the first event late.
+TEST_F(AnnouncementTest, EachMessageIsANotificationOfTheStatusBarThatKeepsIt) {
+  std::vector<QAccessibleInterface*> shown;
+  for (const QString& message : {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}) {
+    form->LblStatus.Announce(message);
+    shown.push_back(QAccessible::queryAccessibleInterface(
+        const_cast<toolkit::StatusNotice*>(&form->LblStatus.LastNotice())));
+    ASSERT_NE(shown.back(), nullptr);
+    EXPECT_EQ(shown.back()->role(), QAccessible::Notification);
+    ASSERT_NE(shown.back()->parent(), nullptr);
+    EXPECT_EQ(shown.back()->parent()->role(), QAccessible::StatusBar);
+  }
+  EXPECT_EQ(heard.Take(),
+            (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")}));
+  EXPECT_EQ(shown[0]->text(QAccessible::Name), QStringLiteral("first"));
+  EXPECT_EQ(shown[1]->text(QAccessible::Name), QStringLiteral("second"));
+  EXPECT_EQ(shown[2]->text(QAccessible::Name), QStringLiteral("third"));
+  // The status line itself does not show them.
+  EXPECT_EQ(form->LblStatus.Caption(), QString());
 }
 
 // The code after the caret is announced after each move, also where the code repeats,

@@ -2,8 +2,6 @@
 // The main window: source pane, result pane, direction list, "Convert!" and the chrome.
 
 #include <QMimeData>
-#include <QPointer>
-#include <utility>
 
 #include "conversion/char_table.h"
 #include "toolkit/code_text_box.h"
@@ -17,6 +15,9 @@ class frmConvert : public toolkit::Form {
 
   // The two panes: 1 the source, 2 the result.
   toolkit::CodeTextBox& txtProg(int Index) { return Index == 1 ? txtProg1 : txtProg2; }
+
+  // What screen readers say once "Convert!" has filled the result pane: its size.
+  static QString ResultSummary(const QString& codes);
 
   toolkit::PictureBox PicFade;
   toolkit::Label LblMove;
@@ -36,8 +37,6 @@ class frmConvert : public toolkit::Form {
 
   // What the status line says while the start-up text is read from the clipboard.
   static QString ReadingClipboardCaption();
-  // What screen readers say once "Convert!" has filled the result pane: its size.
-  static QString ResultSummary(const QString& codes);
 
   // The splitter drag.
   bool Sizing = false;
@@ -91,8 +90,13 @@ class frmConvert : public toolkit::Form {
 
   toolkit::CodeTextBox txtProg1;
   toolkit::CodeTextBox txtProg2;
-  // The control that had the focus when the window was rolled up.
-  QPointer<QWidget> focusInBody_;
-  // Where the caret stood when the status line last showed its code: pane and index.
-  std::pair<int, int> probedPlace_{0, -1};
+  // The control that had the focus when the window was rolled up: one of the window's own.
+  QWidget* focusInBody_ = nullptr;
+  // Where the caret stood when the status line last showed its code.
+  struct CaretPlace {
+    int Index = 0;
+    int SelStart = -1;
+    friend bool operator==(const CaretPlace&, const CaretPlace&) = default;
+  };
+  CaretPlace probedPlace_;
 };

@@ -87,7 +87,7 @@ void frmConvert::ShowBody(bool shown) {
     setFocus();
   }
   for (QWidget* control : body) control->setVisible(shown);
-  if (shown && focusInBody_ && focusInBody_->isVisible()) focusInBody_->setFocus();
+  if (shown && focusInBody_ != nullptr && focusInBody_->isVisible()) focusInBody_->setFocus();
 }
 
 void frmConvert::LblMove_MouseDown(int Button, int /*Shift*/, float X, float Y) {

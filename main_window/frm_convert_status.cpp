@@ -55,7 +55,7 @@ void frmConvert::ShowCodeAfterCaret(int Index) {
                                                               QLatin1Char('0')).toUpper();
   // A new code is announced with the caption; the same code at a new place is said again,
   // but not after a key that left the caret where it was (a released Ctrl or Shift).
-  const std::pair<int, int> place{Index, txtProg(Index).SelStart()};
+  const CaretPlace place{Index, txtProg(Index).SelStart()};
   if (code == LblStatus.Caption() && place != probedPlace_) LblStatus.Announce(code);
   probedPlace_ = place;
   LblStatus.SetCaption(code);

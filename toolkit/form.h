@@ -23,9 +23,10 @@ template <class QtWindow>
 class FormBase : public WithEvents<QtWindow> {
  public:
   explicit FormBase(ColorValue backColor) : surface_(*this, backColor) {
-    InstallAccessibleControls();
     this->setWindowFlag(Qt::FramelessWindowHint);
     this->setAttribute(Qt::WA_OpaquePaintEvent);
+    // Before anything reads the window, so that it is presented as a window.
+    InstallAccessibleControls();
   }
 
   Surface& Drawing() { return surface_; }

@@ -6,6 +6,18 @@
 
 source "$(dirname "$0")/desktop_lib.sh"
 
+# A session bus of this test alone; the accessibility bus and its registry are started on
+# it when first asked for, and end with it.
+start_session_bus() {
+  local address="$DESKTOP_WORK/bus-address"
+  dbus-daemon --session --nofork --nopidfile --print-address=1 >"$address" \
+    2>"$DESKTOP_WORK/dbus.log" &
+  STARTED_PIDS+=($!)
+  wait_until "$STEP_TIMEOUT" test -s "$address" || fail "the session bus did not start"
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$address")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
 command -v dbus-daemon >/dev/null && [ -x /usr/libexec/at-spi-bus-launcher ] &&
   /usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
   fail "missing dbus, at-spi2-core or python3-pyatspi: ./dev installs them"

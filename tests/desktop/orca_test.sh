@@ -9,18 +9,23 @@
 
 # Orca's and speech-dispatcher's homes, sockets and runtime folders go into a short private
 # folder (a Unix socket's path has at most 107 bytes, and a checkout may lie deep). The
-# test runs in a child so that the folder is removed once all it started has ended.
+# test runs in a child, with a session bus of its own (dbus-run-session), so that the bus
+# ends once the test has ended, and the folder is removed after both.
 if [ -z "${ORCA_TEST_PRIVATE:-}" ]; then
   ORCA_TEST_PRIVATE=$(mktemp -d /tmp/morvane-orca.XXXXXX) || { echo "FAIL: no folder under /tmp" >&2; exit 1; }
   export ORCA_TEST_PRIVATE
   trap 'rm -rf "$ORCA_TEST_PRIVATE"' EXIT
-  bash "$0" "$@"
+  # The bus and what it starts (the accessibility bus) take their folders from here.
+  mkdir -m 700 "$ORCA_TEST_PRIVATE/run" "$ORCA_TEST_PRIVATE/home"
+  HOME="$ORCA_TEST_PRIVATE/home" XDG_RUNTIME_DIR="$ORCA_TEST_PRIVATE/run" \
+    dbus-run-session -- bash "$0" "$@"
   exit $?
 fi
+BUS=$DBUS_SESSION_BUS_ADDRESS
 
 source "$(dirname "$0")/desktop_lib.sh"
 
-for tool in dbus-daemon speech-dispatcher espeak-ng; do
+for tool in speech-dispatcher espeak-ng; do
   command -v "$tool" >/dev/null || fail "missing $tool: ./dev installs it"
 done
 [ -x /usr/libexec/at-spi-bus-launcher ] && [ -x /usr/lib/speech-dispatcher-modules/sd_espeak-ng ] &&
@@ -29,16 +34,14 @@ done
 
 desktop_prepare
 PRIVATE=$ORCA_TEST_PRIVATE
-export HOME="$PRIVATE/home" XDG_RUNTIME_DIR="$PRIVATE/run"
+export HOME="$PRIVATE/home" XDG_RUNTIME_DIR="$PRIVATE/run" DBUS_SESSION_BUS_ADDRESS=$BUS
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 # Settings read through GSettings stay in memory: no dconf service is started.
 export GSETTINGS_BACKEND=memory
 export QT_QPA_PLATFORM=xcb
 start_x_server
 start_window_manager
-start_session_bus
 
 ORCA_LOG="$DESKTOP_WORK/orca-debug.out"
 

@@ -7,25 +7,9 @@
 #
 # Usage: orca_test.sh   (MORVANE, DESKTOP_WORK and SHOTS in the environment)
 
-# Orca's and speech-dispatcher's homes, sockets and runtime folders go into a short private
-# folder (a Unix socket's path has at most 107 bytes, and a checkout may lie deep). The
-# test runs in a child, with a session bus of its own (dbus-run-session), so that the bus
-# ends once the test has ended, and the folder is removed after both.
-if [ -z "${ORCA_TEST_PRIVATE:-}" ]; then
-  ORCA_TEST_PRIVATE=$(mktemp -d /tmp/morvane-orca.XXXXXX) || { echo "FAIL: no folder under /tmp" >&2; exit 1; }
-  export ORCA_TEST_PRIVATE
-  trap 'rm -rf "$ORCA_TEST_PRIVATE"' EXIT
-  # The bus and what it starts (the accessibility bus) take their folders from here.
-  mkdir -m 700 "$ORCA_TEST_PRIVATE/run" "$ORCA_TEST_PRIVATE/home"
-  HOME="$ORCA_TEST_PRIVATE/home" XDG_RUNTIME_DIR="$ORCA_TEST_PRIVATE/run" \
-    dbus-run-session -- bash "$0" "$@"
-  exit $?
-fi
-BUS=$DBUS_SESSION_BUS_ADDRESS
-
 source "$(dirname "$0")/desktop_lib.sh"
 
-for tool in speech-dispatcher espeak-ng; do
+for tool in dbus-daemon speech-dispatcher espeak-ng; do
   command -v "$tool" >/dev/null || fail "missing $tool: ./dev installs it"
 done
 [ -x /usr/libexec/at-spi-bus-launcher ] && [ -x /usr/lib/speech-dispatcher-modules/sd_espeak-ng ] &&
@@ -33,8 +17,10 @@ done
   fail "missing orca, speech-dispatcher-espeak-ng or at-spi2-core: ./dev installs them"
 
 desktop_prepare
-PRIVATE=$ORCA_TEST_PRIVATE
-export HOME="$PRIVATE/home" XDG_RUNTIME_DIR="$PRIVATE/run" DBUS_SESSION_BUS_ADDRESS=$BUS
+# Orca's, speech-dispatcher's and the program's homes, sockets and runtime folders all go
+# into the test's short private runtime folder under /tmp, which ends with the test.
+PRIVATE=$DESKTOP_RUNTIME
+export HOME="$PRIVATE/home"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 # Settings read through GSettings stay in memory: no dconf service is started.
@@ -42,6 +28,7 @@ export GSETTINGS_BACKEND=memory
 export QT_QPA_PLATFORM=xcb
 start_x_server
 start_window_manager
+start_session_bus
 
 ORCA_LOG="$DESKTOP_WORK/orca-debug.out"
 

@@ -88,8 +88,6 @@ class frmConvert : public toolkit::Form {
   void LblMove_MouseUp(int Button, int Shift, float X, float Y);
   void CmdAbout_Click();
 
-  toolkit::CodeTextBox txtProg1;
-  toolkit::CodeTextBox txtProg2;
   // The control that had the focus when the window was rolled up: one of the window's own.
   QWidget* focusInBody_ = nullptr;
   // Where the caret stood when the status line last showed its code.
@@ -99,4 +97,7 @@ class frmConvert : public toolkit::Form {
     friend bool operator==(const CaretPlace&, const CaretPlace&) = default;
   };
   CaretPlace probedPlace_;
+
+  toolkit::CodeTextBox txtProg1;
+  toolkit::CodeTextBox txtProg2;
 };

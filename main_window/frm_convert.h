@@ -2,11 +2,13 @@
 // The main window: source pane, result pane, direction list, "Convert!" and the chrome.
 
 #include <QMimeData>
+#include <memory>
 
 #include "conversion/char_table.h"
 #include "toolkit/code_text_box.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
+#include "toolkit/startup_clipboard.h"
 #include "toolkit/status_line.h"
 
 class frmConvert : public toolkit::Form {
@@ -37,6 +39,8 @@ class frmConvert : public toolkit::Form {
 
   // What the status line says while the start-up text is read from the clipboard.
   static QString ReadingClipboardCaption();
+  // What it says when that text came after the user had changed the source pane.
+  static QString ClipboardNotLoadedCaption();
 
   // The splitter drag.
   bool Sizing = false;
@@ -53,6 +57,7 @@ class frmConvert : public toolkit::Form {
 
   void ConvertProgram(Apis::ConversionDirection direction);
   void FillSourceFromClipboard();
+  void SourceFromClipboard_Finished(toolkit::StartupClipboard outcome);
 
   void CmdConvert_Click();
   void ImgClose_Click();
@@ -100,4 +105,6 @@ class frmConvert : public toolkit::Form {
 
   toolkit::CodeTextBox txtProg1;
   toolkit::CodeTextBox txtProg2;
+  // The start-up read of the clipboard, while it lasts (it watches txtProg(1)).
+  std::unique_ptr<toolkit::StartupClipboardLoad> clipboardLoad_;
 };

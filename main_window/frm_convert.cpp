@@ -164,6 +164,18 @@ void frmConvert::ConvertProgram(Apis::ConversionDirection direction) {
 
 void frmConvert::CmdConvert_Click() {
   ConvertProgram(static_cast<Apis::ConversionDirection>(CmbTo.ListIndex()));
+  // A sighted user sees the result pane fill; the focus stays on the button.
+  LblStatus.Announce(ResultSummary(txtProg(2).Text()));
+}
+
+QString frmConvert::ResultSummary(const QString& codes) {
+  if (codes.isEmpty()) return QStringLiteral("Result: empty");
+  const qsizetype lines = codes.count(QStringLiteral("\r\n")) + 1;
+  return QStringLiteral("Result: %1 %2, %3 %4")
+      .arg(codes.size())
+      .arg(codes.size() == 1 ? QStringLiteral("code") : QStringLiteral("codes"))
+      .arg(lines)
+      .arg(lines == 1 ? QStringLiteral("line") : QStringLiteral("lines"));
 }
 
 void frmConvert::ImgClose_Click() { close(); }

@@ -18,6 +18,9 @@ class frmConvert : public toolkit::Form {
   // The two panes: 1 the source, 2 the result.
   toolkit::CodeTextBox& txtProg(int Index) { return Index == 1 ? txtProg1 : txtProg2; }
 
+  // What screen readers say once "Convert!" has filled the result pane: its size.
+  static QString ResultSummary(const QString& codes);
+
   toolkit::PictureBox PicFade;
   toolkit::Label LblMove;
   toolkit::Image ImgOnTop;
@@ -84,10 +87,21 @@ class frmConvert : public toolkit::Form {
   void ShowThatPinCannotWork();
   void ImgOnTop_Click();
   void ImgWindowSize_Click();
+  void ShowBody(bool shown);
   void LblMove_MouseDown(int Button, int Shift, float X, float Y);
   void LblMove_MouseMove(int Button, int Shift, float X, float Y);
   void LblMove_MouseUp(int Button, int Shift, float X, float Y);
   void CmdAbout_Click();
+
+  // The control that had the focus when the window was rolled up: one of the window's own.
+  QWidget* focusInBody_ = nullptr;
+  // Where the caret stood when the status line last showed its code.
+  struct CaretPlace {
+    int Index = 0;
+    int SelStart = -1;
+    friend bool operator==(const CaretPlace&, const CaretPlace&) = default;
+  };
+  CaretPlace probedPlace_;
 
   toolkit::CodeTextBox txtProg1;
   toolkit::CodeTextBox txtProg2;

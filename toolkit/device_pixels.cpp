@@ -159,6 +159,23 @@ void ResizeWindow(QWidget& window, QSize logical) {
 #endif
 }
 
+void CentreWindowOn(QWidget& window, const QWidget& owner) {
+  const QRect around = WindowDeviceGeometry(owner);
+  const QSize size = DeviceSize(window);
+  const auto half = [](int room) { return room >= 0 ? room / 2 : (room - 1) / 2; };
+  const QPoint device = around.topLeft() + QPoint(half(around.width() - size.width()),
+                                                  half(around.height() - size.height()));
+  // The logical place that Qt reports for that device place.
+  const QPoint logical = QtDevicePlace(device, 1 / PixelRatio(window));
+  window.move(logical);
+#if MORVANE_HAVE_QPA
+  QPlatformWindow* native = NativeWindow(window);
+  if (native == nullptr || !CanPlaceWindows()) return;
+  if (native->geometry() != QRect(device, size)) native->setGeometry(QRect(device, size));
+  KeepPlace(window, logical, device);
+#endif
+}
+
 void MoveWidget(QWidget& widget, QPoint logical) {
   if (!widget.isWindow()) {
     widget.move(logical);

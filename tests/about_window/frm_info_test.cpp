@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <memory>
 
@@ -239,6 +240,29 @@ TEST_F(AboutFromMainWindowTest, TheMainWindowTakesNoInputWhileItIsOpen) {
   // Closed again, the same click converts.
   ClickThroughTheWindowSystem(form->CmdConvert);
   EXPECT_EQ(form->txtProg(2).Text(), QStringLiteral("A"));
+}
+
+// The window system keeps the About window above the main window (its transient parent)
+// and it opens centred on it, wherever the main window is.
+TEST_F(AboutFromMainWindowTest, BelongsToTheMainWindowAndOpensCentredOnIt) {
+  const QPoint places[] = {{0, 0}, {137, 211}, {300, 51}};
+  for (const QPoint place : places) {
+    SCOPED_TRACE(place.x());
+    form->move(place);
+    EXPECT_TRUE(WhileAboutIsOpen([&](frmInfo& info) {
+      EXPECT_EQ(info.parentWidget(), form.get());
+      EXPECT_TRUE(info.isWindow());
+      EXPECT_EQ(info.windowType(), Qt::Dialog);
+      EXPECT_TRUE(info.windowFlags().testFlag(Qt::FramelessWindowHint));
+      ASSERT_NE(info.windowHandle(), nullptr);
+      EXPECT_EQ(info.windowHandle()->transientParent(), form->windowHandle());
+      const QRect about = toolkit::WindowDeviceGeometry(info);
+      const QRect main = toolkit::WindowDeviceGeometry(*form);
+      EXPECT_EQ(about.size(), QSize(364, 142));
+      EXPECT_EQ(about.left() - main.left(), (main.width() - about.width()) / 2);
+      EXPECT_EQ(about.top() - main.top(), (main.height() - about.height()) / 2);
+    }));
+  }
 }
 
 TEST_F(AboutFromMainWindowTest, EachOpeningDrawsItsBorderAndStripAfresh) {

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 
 #include "main_window/frm_convert.h"
@@ -14,7 +16,7 @@ namespace {
 constexpr int kUsageError = 2;
 
 // The program's own options: the window takes nothing but --help and --version. Qt's own
-// options (-platform, -style ...) are taken by QApplication.
+// options (-platform, -style ...) are left to QApplication.
 struct CommandLine {
   QCommandLineParser parser;
   QCommandLineOption help;
@@ -47,30 +49,69 @@ void SetApplicationNames() {
   QCoreApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
 }
 
-// --help and --version answer without a display, so they are looked for before the
-// window's application (which needs one) exists. They win over anything else on the line.
-std::optional<int> AnswerHelpOrVersion(int& argc, char* argv[]) {
+// Qt's own options, which QApplication takes from the command line (QGuiApplication's,
+// QApplication's and the X11 platform's): those that take the next argument as their
+// value, those that take none, and those that take one attached ("-style=fusion").
+constexpr const char* kQtOptionsWithValue[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+    "geometry", "qwindowtitle", "title", "qwindowicon", "icon", "session", "style",
+    "stylesheet", "display", "name", "visual"};
+constexpr const char* kQtFlags[] = {"reverse", "testability", "widgetcount", "nograb",
+                                    "dograb", "qdevel", "qdebug"};
+constexpr const char* kQtOptionsWithAttachedValue[] = {"style", "stylesheet", "qmljsdebugger"};
+
+// Of Qt's own options, how many arguments `arguments[at]` starts: 0 when it is none of them.
+qsizetype QtOptionLength(const QStringList& arguments, qsizetype at) {
+  QStringView argument = arguments.at(at);
+  if (!argument.startsWith(u'-')) return 0;
+  // Qt reads "--platform" as "-platform".
+  argument = argument.mid(argument.startsWith(u"--") ? 2 : 1);
+  const auto named = [argument](const char* name) { return argument == QLatin1StringView(name); };
+  if (std::any_of(std::begin(kQtFlags), std::end(kQtFlags), named)) return 1;
+  if (std::any_of(std::begin(kQtOptionsWithValue), std::end(kQtOptionsWithValue), named)) {
+    return std::min<qsizetype>(2, arguments.size() - at);
+  }
+  const auto withAttachedValue = [argument](const char* name) {
+    return argument.startsWith(QLatin1StringView(name) + u'=');
+  };
+  return std::any_of(std::begin(kQtOptionsWithAttachedValue),
+                     std::end(kQtOptionsWithAttachedValue), withAttachedValue)
+             ? 1
+             : 0;
+}
+
+// The program's own arguments: all but Qt's options, the program's name first.
+QStringList WithoutQtOptions(const QStringList& arguments) {
+  QStringList own;
+  for (qsizetype at = 0; at < arguments.size();) {
+    const qsizetype length = at == 0 ? 0 : QtOptionLength(arguments, at);
+    if (length == 0) own.append(arguments.at(at));
+    at += std::max<qsizetype>(length, 1);
+  }
+  return own;
+}
+
+// The program's own arguments are parsed before the window's application exists, as that
+// needs a display: --help and --version are answered, anything else is refused, each with
+// its exit status. Nothing when the window is to open. --help and --version win over
+// anything else on the line.
+std::optional<int> AnswerOrRefuse(CommandLine& commandLine, int& argc, char* argv[]) {
   const QCoreApplication plain(argc, argv);
   SetApplicationNames();
-  CommandLine commandLine;
-  commandLine.parser.parse(QCoreApplication::arguments());
-  if (commandLine.parser.isSet(commandLine.help)) {
-    Print(stdout, commandLine.parser.helpText());
+  QCommandLineParser& parser = commandLine.parser;
+  // Also where Qt's options would take them for their value.
+  parser.parse(QCoreApplication::arguments());
+  if (parser.isSet(commandLine.help)) {
+    Print(stdout, parser.helpText());
     return 0;
   }
-  if (commandLine.parser.isSet(commandLine.version)) {
+  if (parser.isSet(commandLine.version)) {
     Print(stdout, QStringLiteral("morvane %1\n").arg(QCoreApplication::applicationVersion()));
     return 0;
   }
-  return std::nullopt;
-}
-
-// What is left once QApplication has taken Qt's own options must be nothing.
-std::optional<int> RefuseOtherArguments() {
-  CommandLine commandLine;
-  commandLine.parser.parse(QCoreApplication::arguments());
-  const QStringList unknown = commandLine.parser.unknownOptionNames();
-  const QStringList operands = commandLine.parser.positionalArguments();
+  parser.parse(WithoutQtOptions(QCoreApplication::arguments()));
+  const QStringList unknown = parser.unknownOptionNames();
+  const QStringList operands = parser.positionalArguments();
   QString problem;
   if (!unknown.isEmpty()) {
     problem = QStringLiteral("unknown option '%1'").arg(unknown.constFirst());
@@ -86,7 +127,8 @@ std::optional<int> RefuseOtherArguments() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (const auto answered = AnswerHelpOrVersion(argc, argv)) return *answered;
+  CommandLine commandLine;
+  if (const auto answered = AnswerOrRefuse(commandLine, argc, argv)) return *answered;
   // A Wayland client can neither place its own window nor keep it on top; where the
   // session offers X11 as well and the user chose no platform, use X11. (Qt itself would
   // choose Wayland there. A -platform argument still wins over this.)
@@ -96,7 +138,6 @@ int main(int argc, char* argv[]) {
   }
   QApplication app(argc, argv);
   SetApplicationNames();
-  if (const auto refused = RefuseOtherArguments()) return *refused;
   toolkit::MendLostKeyReleases(app);
   // Lets docks and task bars match the window to its menu entry.
   QGuiApplication::setDesktopFileName(QStringLiteral(MORVANE_APP_ID));

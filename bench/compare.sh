@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # morvane-convert against cat (the copy limit) and against the tr pipeline that computes
 # the same ".cat to .fxi" result, on 256 MiB of program text; each the median of several
-# runs, with the output going to a file beside the input.
+# runs, in four ways: from a file to a file beside it, to /dev/null, from a pipe, and into
+# a file flushed to disk (-o, against cat and tr followed by sync of their output). The
+# filter's targets: at least twice as fast as tr, at most twice the time of cat.
 #   bench/compare.sh [BUILD_DIR]      (default: build; RUNS=7 SIZE_MIB=256 TMPDIR=...)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,6 +16,8 @@ sample=$build/bench/make_sample_text
 for tool in "$filter" "$sample"; do
   [ -x "$tool" ] || { echo "compare.sh: $tool is missing; build first" >&2; exit 1; }
 done
+# The runs start in the working folder.
+filter=$(cd "$(dirname "$filter")" && pwd)/$(basename "$filter")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/morvane-compare.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -39,19 +43,30 @@ for ((i = 0; i < ${#pairs[@]}; i += 2)); do
 done
 export cat_codes fxi_codes
 
-# What is timed, and how: each run by bash with the input and output in the working directory.
-names=(
-  "cat"
-  "tr -d of 0 and 183, then tr of the 76 pairs"
-  "morvane-convert cat-to-fxi"
-  "morvane-convert cat-to-fxi -o (fsync, rename)"
-)
-commands=(
-  "cat in.cat >out"
-  "LC_ALL=C tr -d '\\000\\267' <in.cat | LC_ALL=C tr \"\$cat_codes\" \"\$fxi_codes\" >out"
-  "'$PWD/$filter' cat-to-fxi in.cat >out"
-  "'$PWD/$filter' cat-to-fxi in.cat -o out --force"
-)
+# What is timed: for each way, the same work done by cat, by the tr pipeline and by the
+# filter; each run by bash in the working directory.
+filter_path="'$filter'"
+tr_delete="LC_ALL=C tr -d '\\000\\267'"
+tr_pairs="LC_ALL=C tr \"\$cat_codes\" \"\$fxi_codes\""
+ways=("to a file" "to /dev/null" "from a pipe" "with -o")
+tools=(cat tr morvane-convert)
+# command_for WAY TOOL: the command line.
+command_for() {
+  case $1:$2 in
+    "to a file:cat") echo "cat in.cat >out" ;;
+    "to a file:tr") echo "$tr_delete <in.cat | $tr_pairs >out" ;;
+    "to a file:morvane-convert") echo "$filter_path cat-to-fxi in.cat >out" ;;
+    "to /dev/null:cat") echo "cat in.cat >/dev/null" ;;
+    "to /dev/null:tr") echo "$tr_delete <in.cat | $tr_pairs >/dev/null" ;;
+    "to /dev/null:morvane-convert") echo "$filter_path cat-to-fxi in.cat >/dev/null" ;;
+    "from a pipe:cat") echo "cat in.cat | cat >/dev/null" ;;
+    "from a pipe:tr") echo "cat in.cat | $tr_delete | $tr_pairs >/dev/null" ;;
+    "from a pipe:morvane-convert") echo "cat in.cat | $filter_path cat-to-fxi >/dev/null" ;;
+    "with -o:cat") echo "cat in.cat >out && sync out" ;;
+    "with -o:tr") echo "$tr_delete <in.cat | $tr_pairs >out && sync out" ;;
+    "with -o:morvane-convert") echo "$filter_path cat-to-fxi in.cat -o out --force" ;;
+  esac
+}
 
 # The median time of `runs` runs of a command, after one run that fills the caches.
 median_seconds() {
@@ -67,23 +82,36 @@ median_seconds() {
   printf '%s\n' "${times[@]}" | sort -g | sed -n "$(((runs + 1) / 2))p"
 }
 
-seconds=()
-for i in "${!commands[@]}"; do
-  seconds[i]=$(median_seconds "${commands[i]}")
-done
-
 # Both ways give the same bytes.
-(cd "$work" && bash -c "${commands[1]}" && mv out by_tr && bash -c "${commands[2]}" &&
-  cmp -s by_tr out) ||
+(cd "$work" && bash -c "$(command_for "to a file" tr)" && mv out by_tr &&
+  bash -c "$(command_for "to a file" morvane-convert)" && cmp -s by_tr out && rm by_tr) ||
   { echo "compare.sh: the tr pipeline and morvane-convert disagree" >&2; exit 1; }
+
+declare -A seconds
+for way in "${ways[@]}"; do
+  for tool in "${tools[@]}"; do
+    seconds[$way:$tool]=$(median_seconds "$(command_for "$way" "$tool")")
+  done
+done
 
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 fs=$(df -PT "$work" | awk 'NR == 2 { print $2 }')
-echo "$size_mib MiB of .cat program text, median of $runs runs; $(nproc) x $cpu; files on $fs"
+echo "$size_mib MiB of .cat program text, median of $runs runs; $(nproc) x $cpu; files on $fs;"
+echo "load average $(cut -d ' ' -f 1-3 /proc/loadavg) at the end"
 echo "the tr pipeline's output equals morvane-convert's"
-printf '%-48s %9s %9s %12s %13s\n' command seconds MB/s "time vs cat" "speed vs tr"
-for i in "${!commands[@]}"; do
-  awk -v name="${names[i]}" -v s="${seconds[i]}" -v cat="${seconds[0]}" -v tr="${seconds[1]}" \
-    -v mib="$size_mib" \
-    'BEGIN { printf "%-48s %9.3f %9.0f %11.2fx %12.2fx\n", name, s, mib * 1.048576 / s, s / cat, tr / s }'
+echo "targets of morvane-convert: at most 2x the time of cat, at least 2x the speed of tr"
+printf '%-13s %-16s %8s %6s %12s %12s  %s\n' way command seconds MB/s "time vs cat" "speed vs tr" targets
+for way in "${ways[@]}"; do
+  for tool in "${tools[@]}"; do
+    awk -v way="$way" -v tool="$tool" -v s="${seconds[$way:$tool]}" -v mib="$size_mib" \
+      -v cat="${seconds[$way:cat]}" -v tr="${seconds[$way:tr]}" '
+      BEGIN {
+        targets = ""
+        if (tool == "morvane-convert")
+          targets = sprintf("cat: %s, tr: %s", s <= 2 * cat ? "met" : "MISSED",
+                            tr >= 2 * s ? "met" : "MISSED")
+        printf "%-13s %-16s %8.3f %6.0f %11.2fx %11.2fx  %s\n", way, tool, s, mib * 1.048576 / s,
+               s / cat, tr / s, targets
+      }'
+  done
 done

@@ -89,7 +89,7 @@ class Filter {
   // Streams one input into `sink`. A failure is reported and counted; returns false when
   // it was the output that failed (after a failed input the run goes on with the next).
   bool ConvertInto(Input& input, const std::string& outputName, const Sink& sink) {
-    const auto error = converter_.Stream(input.file, input.status, sink);
+    const auto error = converter_.Stream(input.file, sink);
     if (!error) return true;
     Fail(error->reading ? input.name : outputName, error->error);
     return error->reading;

@@ -3,7 +3,6 @@
 #include <limits.h>
 #include <signal.h>
 #include <stdio.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <utility>
 
@@ -41,24 +41,8 @@ bool EndsTheProcessByDefault(int signal) {
   }
 }
 
-// Faults are delivered to the thread that causes them (a mapped input that shrank gives
-// SIGBUS in the converting thread); blocking them there would end the process unhandled.
-bool IsFault(int signal) {
-  switch (signal) {
-    case SIGBUS: case SIGSEGV: case SIGILL: case SIGFPE: case SIGTRAP: case SIGSYS:
-      return true;
-    default:
-      return false;
-  }
-}
-
 extern "C" void RemovePendingAndEnd(int signal) {
   if (pendingName[0] != '\0') ::unlink(pendingName.data());
-  if (signal == SIGBUS) {
-    // A mapped input was cut short under our feet: its pages are gone.
-    constexpr std::string_view kMessage = "morvane-convert: an input file shrank while it was read\n";
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kMessage.data(), kMessage.size());
-  }
   // End as the signal would have ended us: it is blocked here and arrives on return.
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
@@ -85,8 +69,8 @@ void CatchEndingSignals() {
 
 class CaughtSignalsBlocked {
  public:
-  CaughtSignalsBlocked() { pthread_sigmask(SIG_BLOCK, &caughtSignals, &previous_); }
-  ~CaughtSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  CaughtSignalsBlocked() { ::sigprocmask(SIG_BLOCK, &caughtSignals, &previous_); }
+  ~CaughtSignalsBlocked() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
   CaughtSignalsBlocked(const CaughtSignalsBlocked&) = delete;
   CaughtSignalsBlocked& operator=(const CaughtSignalsBlocked&) = delete;
 
@@ -128,7 +112,6 @@ FileStatus StatusFrom(const struct stat& status) {
                                                   : FileKind::Other;
   return {kind,
           {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), 0},
-          static_cast<std::uint64_t>(status.st_size),
           static_cast<unsigned>(status.st_mode & 07777)};
 }
 
@@ -260,31 +243,21 @@ int File::Write(std::string_view bytes) const {
   return 0;
 }
 
-std::optional<std::uint64_t> File::Position() const {
-  const off_t position = ::lseek(Fd(handle_), 0, SEEK_CUR);
-  if (position < 0) return std::nullopt;
-  return static_cast<std::uint64_t>(position);
-}
-
-bool File::MoveTo(std::uint64_t position) const {
-  return ::lseek(Fd(handle_), static_cast<off_t>(position), SEEK_SET) >= 0;
-}
-
 // --- Names and what they stand for -----------------------------------------------------
 
 std::variant<PathStatus, int> InspectPath(const std::string& name) {
   struct stat entry;
   if (::lstat(name.c_str(), &entry) != 0) {
-    if (errno == ENOENT) return PathStatus{PathStatus::Found::Nothing, {}, name, false};
+    if (errno == ENOENT) return PathStatus{PathStatus::Found::Nothing, {}, name};
     return errno;
   }
-  if (!S_ISLNK(entry.st_mode)) return PathStatus{PathStatus::Found::File, StatusFrom(entry), name, false};
+  if (!S_ISLNK(entry.st_mode)) return PathStatus{PathStatus::Found::File, StatusFrom(entry), name};
   struct stat target;
   if (::stat(name.c_str(), &target) != 0) {
-    if (errno == ENOENT) return PathStatus{PathStatus::Found::DanglingLink, {}, name, true};
+    if (errno == ENOENT) return PathStatus{PathStatus::Found::DanglingLink, {}, name};
     return errno;  // a loop of links, say
   }
-  return PathStatus{PathStatus::Found::File, StatusFrom(target), RealPath(name), true};
+  return PathStatus{PathStatus::Found::File, StatusFrom(target), RealPath(name)};
 }
 
 bool IsPathSeparator(char c) { return c == '/'; }
@@ -394,43 +367,6 @@ std::vector<std::string> ArgumentsOf(int argc, char* argv[]) {
 void WriteError(std::string_view line) {
   // Nothing is left to tell a failure of standard error to.
   [[maybe_unused]] const int ignored = File::StandardError().Write(line);
-}
-
-// --- Mapping and threads ---------------------------------------------------------------
-
-bool MappedCodes::Available() { return true; }
-
-std::uint64_t MappedCodes::Granularity() {
-  return static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-}
-
-std::shared_ptr<const MappedCodes> MappedCodes::Map(const File& file, std::uint64_t offset,
-                                                    std::size_t length) {
-  int flags = MAP_PRIVATE;
-#ifdef MAP_POPULATE
-  flags |= MAP_POPULATE;  // one call brings in the pages, instead of one fault per page
-#endif
-  void* base = ::mmap(nullptr, length, PROT_READ, flags, Fd(file.handle_), static_cast<off_t>(offset));
-  if (base == MAP_FAILED) return nullptr;
-  return std::make_shared<const MappedCodes>(base, length);
-}
-
-MappedCodes::~MappedCodes() { ::munmap(const_cast<void*>(base_), length_); }
-
-struct SignalsLeftToThisThread::Saved {
-  sigset_t mask;
-};
-
-SignalsLeftToThisThread::SignalsLeftToThisThread() : saved_(std::make_unique<Saved>()) {
-  sigset_t leftHere = caughtSignals;
-  for (int signal = 1; signal < NSIG; ++signal) {
-    if (IsFault(signal)) sigdelset(&leftHere, signal);
-  }
-  pthread_sigmask(SIG_BLOCK, &leftHere, &saved_->mask);
-}
-
-SignalsLeftToThisThread::~SignalsLeftToThisThread() {
-  pthread_sigmask(SIG_SETMASK, &saved_->mask, nullptr);
 }
 
 }  // namespace cli

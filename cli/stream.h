@@ -1,10 +1,11 @@
 #pragma once
-// Streams the codes of a file through the conversion core into a sink, in
-// chunks, so memory stays the same whatever the input's size.
+// Streams the codes of a file through the conversion core into a sink, a chunk at a
+// time, so memory stays the same whatever the input's size.
 
-#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "cli/system.h"
@@ -21,23 +22,24 @@ struct StreamError {
   int error;
 };
 
-// Needs BuildCharTable to have run.
+// Needs BuildCharTable to have run. One reads, converts and writes in turn, reusing its
+// buffers from one input to the next.
 class CodeStream {
  public:
-  explicit CodeStream(Apis::ConversionDirection direction) : direction_(direction) {}
+  explicit CodeStream(Apis::ConversionDirection direction);
 
-  // Converts everything `input` gives until its end. Large regular files, where the
-  // system maps files, are fetched, converted and written by three threads at once;
-  // everything else by one.
-  std::optional<StreamError> Stream(const File& input, const FileStatus& status,
-                                    const Sink& sink) const;
+  // Converts everything `input` gives until its end, passing on each read's worth as it
+  // comes (so a pipe's codes go on without waiting for more).
+  std::optional<StreamError> Stream(const File& input, const Sink& sink);
 
  private:
-  std::optional<StreamError> StreamInOneThread(const File& input, const Sink& sink) const;
-  std::optional<StreamError> StreamInThreeThreads(const File& input, std::uint64_t size,
-                                                  const Sink& sink) const;
+  struct FreePageAligned {
+    void operator()(char* codes) const;
+  };
 
   Apis::ConversionDirection direction_;
+  std::unique_ptr<char[], FreePageAligned> codes_;
+  std::string converted_;
 };
 
 }  // namespace cli

@@ -5,8 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -39,7 +37,6 @@ enum class FileKind { Regular, Directory, Other /* a device, a pipe, a socket */
 struct FileStatus {
   FileKind kind = FileKind::Other;
   FileId id;
-  std::uint64_t size = 0;
   unsigned permissions = 0;  // the mode bits a replacement keeps, where there are any
 };
 
@@ -64,9 +61,6 @@ class File {
   long Read(char* into, std::size_t size) const;
   // 0, or the error.
   int Write(std::string_view bytes) const;
-  // Where reading goes on, for files that have a position.
-  std::optional<std::uint64_t> Position() const;
-  bool MoveTo(std::uint64_t position) const;
   // Closes now and reports the error of closing, which can be the first sign of a full
   // disk on some file systems; 0 on success.
   int Close();
@@ -76,7 +70,6 @@ class File {
   std::intptr_t handle_;
   bool owned_;
   friend class PendingFile;
-  friend class MappedCodes;
 };
 
 // What a name stands for, through symbolic links.
@@ -85,7 +78,6 @@ struct PathStatus {
   Found found = Found::Nothing;
   FileStatus status;  // of the file the name leads to
   std::string path;   // that file's own name: the target of a link, else the name itself
-  bool throughLink = false;
 };
 std::variant<PathStatus, int> InspectPath(const std::string& name);
 
@@ -131,44 +123,5 @@ std::vector<std::string> ArgumentsOf(int argc, char* argv[]);
 
 // One line for the user on standard error.
 void WriteError(std::string_view line);
-
-// Codes of a file mapped into memory, unmapped when the last holder lets go. Large files
-// are converted straight from their pages where the system maps files, saving a copy.
-class MappedCodes {
- public:
-  // Null where the file, or the system, cannot be mapped.
-  static std::shared_ptr<const MappedCodes> Map(const File& file, std::uint64_t offset,
-                                                std::size_t length);
-  MappedCodes(const void* base, std::size_t length) : base_(base), length_(length) {}
-  ~MappedCodes();
-  MappedCodes(const MappedCodes&) = delete;
-  MappedCodes& operator=(const MappedCodes&) = delete;
-
-  std::string_view Codes(std::size_t from, std::size_t size) const {
-    return {static_cast<const char*>(base_) + from, size};
-  }
-  // Whether this system maps files; where it does not, files are read.
-  static bool Available();
-  // Where a mapping may start: a multiple of this.
-  static std::uint64_t Granularity();
-
- private:
-  const void* base_;
-  std::size_t length_;
-};
-
-// Held while threads are started: they leave the ending signals to this thread, which
-// owns the pending files.
-class SignalsLeftToThisThread {
- public:
-  SignalsLeftToThisThread();
-  ~SignalsLeftToThisThread();
-  SignalsLeftToThisThread(const SignalsLeftToThisThread&) = delete;
-  SignalsLeftToThisThread& operator=(const SignalsLeftToThisThread&) = delete;
-
- private:
-  struct Saved;
-  std::unique_ptr<Saved> saved_;
-};
 
 }  // namespace cli

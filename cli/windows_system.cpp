@@ -1,6 +1,6 @@
 // The filter's system calls on Windows: the wide-character API, so that any file name
 // works, and raw handles, so that standard input and output carry bytes as they are (no
-// CR LF rewriting, no end at 0x1A). Files are read plainly, in one thread.
+// CR LF rewriting, no end at 0x1A).
 #define NOMINMAX
 #include <windows.h>
 
@@ -96,7 +96,6 @@ std::variant<FileStatus, int> StatusOf(HANDLE handle) {
   if (::GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) &&
       ::GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
     status.kind = standard.Directory ? FileKind::Directory : FileKind::Regular;
-    status.size = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
     std::uint64_t halves[2];
     static_assert(sizeof halves == sizeof id.FileId.Identifier);
     std::memcpy(halves, id.FileId.Identifier, sizeof halves);
@@ -110,7 +109,6 @@ std::variant<FileStatus, int> StatusOf(HANDLE handle) {
   status.kind = directory ? FileKind::Directory : FileKind::Regular;
   status.id = {info.dwVolumeSerialNumber,
                (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow, 0};
-  status.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
   return status;
 }
 
@@ -255,21 +253,6 @@ int File::Write(std::string_view bytes) const {
   return 0;
 }
 
-std::optional<std::uint64_t> File::Position() const {
-  LARGE_INTEGER position{};
-  if (::GetFileType(Handle(handle_)) != FILE_TYPE_DISK ||
-      !::SetFilePointerEx(Handle(handle_), LARGE_INTEGER{}, &position, FILE_CURRENT)) {
-    return std::nullopt;
-  }
-  return static_cast<std::uint64_t>(position.QuadPart);
-}
-
-bool File::MoveTo(std::uint64_t position) const {
-  LARGE_INTEGER to{};
-  to.QuadPart = static_cast<LONGLONG>(position);
-  return ::SetFilePointerEx(Handle(handle_), to, nullptr, FILE_BEGIN) != 0;
-}
-
 // --- Names and what they stand for -----------------------------------------------------
 
 std::variant<PathStatus, int> InspectPath(const std::string& name) {
@@ -283,9 +266,9 @@ std::variant<PathStatus, int> InspectPath(const std::string& name) {
     const int error = LastErrno();
     if (error != ENOENT) return error;
     return PathStatus{isLink ? PathStatus::Found::DanglingLink : PathStatus::Found::Nothing, {},
-                      name, isLink};
+                      name};
   }
-  PathStatus found{PathStatus::Found::File, {}, name, isLink};
+  PathStatus found{PathStatus::Found::File, {}, name};
   const auto status = StatusOf(handle);
   if (isLink) {
     // The file the link leads to is the one replaced, as on other systems.
@@ -397,18 +380,5 @@ void WriteError(std::string_view line) {
   }
   [[maybe_unused]] const int ignored = File::StandardError().Write(line);
 }
-
-// --- Mapping and threads: not used here, files are read --------------------------------
-
-bool MappedCodes::Available() { return false; }
-std::uint64_t MappedCodes::Granularity() { return 1; }
-std::shared_ptr<const MappedCodes> MappedCodes::Map(const File&, std::uint64_t, std::size_t) {
-  return nullptr;
-}
-MappedCodes::~MappedCodes() = default;
-
-struct SignalsLeftToThisThread::Saved {};
-SignalsLeftToThisThread::SignalsLeftToThisThread() = default;
-SignalsLeftToThisThread::~SignalsLeftToThisThread() = default;
 
 }  // namespace cli

@@ -15,6 +15,7 @@
 # and @NAME@ anywhere becomes the VALUE given for it. Only core Perl is used (perl-base).
 use strict;
 use warnings;
+use utf8;  # the superscripts below
 
 my ($page_file, $outline_file, $readme_file, $program, @settings) = @ARGV;
 die "usage: $0 PAGE OUTLINE README PROGRAM [NAME=VALUE...]\n" unless defined $program;
@@ -28,12 +29,72 @@ sub read_text {
   return $text;
 }
 
+# How the characters outside ASCII that the README uses are spelled where the device has
+# no glyph for them: man in the C locale (groff's ascii device) shows this instead of
+# nothing and a warning. The spellings are those groff gives where it has one.
+my %ascii_spelling = (
+  0x00B7 => '.', 0x00B9 => '^1', 0x0152 => 'OE', 0x0153 => 'oe', 0x0160 => 'S',
+  0x0161 => 's', 0x0178 => 'Y', 0x017D => 'Z', 0x017E => 'z', 0x0192 => 'f',
+  0x02C6 => '^', 0x02DC => '~', 0x03B8 => '<theta>', 0x2013 => '-', 0x2014 => '--',
+  0x2018 => '\\(aq', 0x2019 => '\\(aq', 0x201A => ',', 0x201C => '\\(dq', 0x201D => '\\(dq',
+  0x201E => ',,', 0x2020 => '<*>', 0x2021 => '<**>', 0x2022 => 'o', 0x2026 => '...',
+  0x2030 => '<permille>', 0x2039 => '<', 0x203A => '>', 0x207B => '^\\-', 0x20AC => 'EUR',
+  0x2122 => 'tm', 0x2192 => '->', 0x221A => '<sqrt>', 0x240A => '<LF>', 0x240D => '<CR>',
+);
+# A run of superscripts ("⁻¹") is spelled after one caret ("^-1").
+my %superscript_spelling = (
+  '⁰' => '0', '¹' => '1', '²' => '2', '³' => '3', '⁴' => '4', '⁵' => '5', '⁶' => '6',
+  '⁷' => '7', '⁸' => '8', '⁹' => '9', '⁺' => '+', '⁻' => '\\-',
+);
+my $superscripts = join '', keys %superscript_spelling;
+
+my %used_characters;  # code point => its escape
+my @superscript_runs;  # in the order met; the page names them superscripts1, 2 ...
+
+sub glyph {
+  my ($character) = @_;
+  my $code = ord $character;
+  warn "$0: no ASCII spelling for U+" . sprintf('%04X', $code) . ": man shows nothing for it " .
+       "in the C locale; add one to %ascii_spelling\n"
+    unless exists $ascii_spelling{$code} || $used_characters{$code};
+  return $used_characters{$code} = sprintf('\\[u%04X]', $code);
+}
+
+sub superscript_run {
+  my ($run) = @_;
+  my ($index) = grep { $superscript_runs[$_] eq $run } 0 .. $#superscript_runs;
+  unless (defined $index) {
+    push @superscript_runs, $run;
+    $index = $#superscript_runs;
+  }
+  return '\\*[superscripts' . ($index + 1) . ']';
+}
+
+# Defines what the page's escapes need: each run of superscripts as its glyphs where the
+# device has them all, else spelled; each other character spelled where its glyph is missing.
+sub glyph_definitions {
+  my @lines;
+  for my $i (0 .. $#superscript_runs) {
+    my @characters = split //, $superscript_runs[$i];
+    my $name = 'superscripts' . ($i + 1);
+    push @lines, ".ds $name ^" . join('', map { $superscript_spelling{$_} } @characters),
+      join(' ', map { sprintf('.if c\\[u%04X]', ord) } @characters) . " .ds $name " .
+      join('', map { sprintf('\\[u%04X]', ord) } @characters);
+  }
+  for my $code (sort { $a <=> $b } keys %used_characters) {
+    next unless exists $ascii_spelling{$code};
+    push @lines, ".if !c$used_characters{$code} .char $used_characters{$code} $ascii_spelling{$code}";
+  }
+  return @lines;
+}
+
 # Text as roff reads it: backslashes and the characters outside ASCII as escapes, so
 # that the page needs no input encoding, and no line starting as a request.
 sub escape {
   my ($text) = @_;
   $text =~ s/\\/\\e/g;
-  $text =~ s/([^\x00-\x7f])/sprintf('\\[u%04X]', ord $1)/ge;
+  $text =~ s/([$superscripts]{2,})/superscript_run($1)/ge;
+  $text =~ s/([^\x00-\x7f])/glyph($1)/ge;
   return $text;
 }
 
@@ -159,9 +220,7 @@ my $help = do {
   $text;
 };
 
-# Written beside the page and renamed into place, so a failed run leaves no page.
-open(my $page, '>:utf8', "$page_file.new") or die "$0: $page_file.new: $!\n";
-my $previous = '';
+my @lines;
 for my $line (split /\n/, read_text($outline_file)) {
   my @out;
   if ($line =~ /^\@readme (\S+)\@$/) { @out = readme_excerpt($readme, $1); }
@@ -171,10 +230,17 @@ for my $line (split /\n/, read_text($outline_file)) {
   }
   for (@out) {
     # A title starts a paragraph already.
-    next if $_ eq '.PP' && $previous =~ /^\.S[HS]\b/;
-    print $page "$_\n";
-    $previous = $_;
+    next if $_ eq '.PP' && @lines && $lines[-1] =~ /^\.S[HS]\b/;
+    push @lines, $_;
   }
 }
+# Right after the title, before any text uses them.
+my ($title) = grep { $lines[$_] =~ /^\.TH / } 0 .. $#lines;
+die "$0: no .TH line in $outline_file\n" unless defined $title;
+splice @lines, $title + 1, 0, glyph_definitions();
+
+# Written beside the page and renamed into place, so a failed run leaves no page.
+open(my $page, '>:utf8', "$page_file.new") or die "$0: $page_file.new: $!\n";
+print $page "$_\n" for @lines;
 close $page or die "$0: $page_file.new: $!\n";
 rename "$page_file.new", $page_file or die "$0: $page_file: $!\n";

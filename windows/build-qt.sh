@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Qt for 64-bit Windows from Debian's qt6-base source package, once per machine, and
 # prints the folder it is installed in. The build is kept in a cache outside the checkout,
-# named after a hash of this recipe, so a second run (or a second checkout) reuses it at once
-# and a change to the recipe builds a new one. The install is relocatable.
+# named after a hash of its recipe (windows/qt-recipe.sh, the toolchain file and Qt's
+# version), so a second run (or a second checkout) reuses it at once and a change to the
+# recipe builds a new one. The install is relocatable.
 #
 #   windows/build-qt.sh            (MORVANE_JOBS=N to limit the parallel jobs)
 #
@@ -12,10 +13,16 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
+source "$root/windows/qt-recipe.sh"
+source "$root/windows/apt-sources.sh"
 
 say() { printf 'build-qt: %s\n' "$*" >&2; }
 
-recipe_hash=$(cat "$root/windows/build-qt.sh" "$toolchain" | sha256sum | cut -c1-12)
+# The same version as the host tools: moc's output must match the headers it is built with.
+version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
+# Only what decides the built Qt: the recipe, the toolchain and the version.
+recipe_hash=$({ cat "$root/windows/qt-recipe.sh" "$toolchain"; echo "$version"; } |
+  sha256sum | cut -c1-12)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/morvane
 prefix=$cache/qt6-mingw-$recipe_hash
 mkdir -p "$cache"
@@ -32,54 +39,36 @@ work=$prefix.work
 rm -rf "$work"
 mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial"
 
-# The same version as the host tools: moc's output must match the headers it is built with.
-version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools)
 say "fetching the source of qt6-base $version"
-# A private sources list and lists folder: the machine's apt configuration stays as it is.
-# The release's updates and security suites as well: the installed tools may come from either.
-codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-signed='[signed-by=/usr/share/keyrings/debian-archive-keyring.gpg]'
-printf '%s\n' "deb-src $signed http://deb.debian.org/debian $codename main" \
-  "deb-src $signed http://deb.debian.org/debian $codename-updates main" \
-  "deb-src $signed http://deb.debian.org/debian-security $codename-security main" \
-  >"$work/apt/sources.list"
+# From the archives the machine's packages come from (its own mirror, proxy or copy): the
+# source entries of its apt configuration, in a private sources list and lists folder, so
+# that configuration stays as it is.
+mapfile -t sources < <(morvane_machine_sources)
+morvane_deb_src_lines ${sources[@]+"${sources[@]}"} >"$work/apt/sources.list"
+[ -s "$work/apt/sources.list" ] ||
+  { say "no package sources in /etc/apt to fetch the source of qt6-base from"; exit 1; }
 apt_private=(-o "Dir::Etc::sourcelist=$work/apt/sources.list" -o "Dir::Etc::sourceparts=-"
              -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache"
              -o "APT::Sandbox::User=root")
+# An archive without sources (another vendor's) fails its update; the download below says
+# whether the ones that answered have the source.
 (cd "$work" &&
-  apt-get -qq "${apt_private[@]}" update &&
-  apt-get -qq "${apt_private[@]}" source --download-only "qt6-base=$version" &&
+  { apt-get -q "${apt_private[@]}" update ||
+    echo "build-qt: not every archive has sources; trying those that answered"; } &&
+  apt-get -q "${apt_private[@]}" source --download-only "qt6-base=$version" &&
   dpkg-source -x --no-check qt6-base_*.dsc src) </dev/null >"$work/fetch.log" 2>&1 ||
-  { cat "$work/fetch.log" >&2; say "could not fetch the source of qt6-base"; exit 1; }
+  { tail -n 30 "$work/fetch.log" >&2; say "could not fetch the source of qt6-base from:"
+    cat "$work/apt/sources.list" >&2; say "(the whole log: $work/fetch.log)"; exit 1; }
 
 jobs=${MORVANE_JOBS:-$(nproc)}
 say "configuring (log: $work/configure.log)"
-mkdir -p "$work/build"
 started=$(date +%s)
-(cd "$work/build" && "$work/src/configure" \
-  -prefix "$work/install" -release -shared \
-  -nomake tests -nomake examples \
-  -qt-host-path /usr \
-  -no-opengl -no-dbus -no-icu -no-zstd -no-pkg-config \
-  -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre \
-  -no-feature-network -no-feature-sql -no-feature-printsupport -no-feature-xml \
-  -no-feature-concurrent -no-feature-vulkan \
-  -no-feature-jpeg -no-feature-gif -no-feature-ico -no-feature-movie \
-  -no-feature-direct2d -no-feature-pdf -no-feature-textodfwriter \
-  -no-feature-textmarkdownreader -no-feature-textmarkdownwriter \
-  -no-feature-mdiarea -no-feature-calendarwidget -no-feature-wizard \
-  -no-feature-fontdialog -no-feature-colordialog \
-  `# Debian's source leaves out the tablet (wintab) headers.` \
-  -no-feature-tabletevent \
-  `# The platform plugin does not link against mingw's dwrite_3 declarations.` \
-  -no-feature-directwrite3 \
-  -- -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake) </dev/null >"$work/configure.log" 2>&1 ||
+morvane_qt_configure "$work/src" "$work/build" "$work/install" "$toolchain" \
+  </dev/null >"$work/configure.log" 2>&1 ||
   { tail -n 60 "$work/configure.log" >&2; say "configure failed"; exit 1; }
 
 say "building with $jobs jobs (log: $work/build.log); this takes a while, once"
-(cd "$work/build" && cmake --build . --parallel "$jobs" && cmake --install .) \
-  </dev/null >"$work/build.log" 2>&1 ||
+morvane_qt_build "$work/build" "$jobs" </dev/null >"$work/build.log" 2>&1 ||
   { tail -n 60 "$work/build.log" >&2; say "build failed"; exit 1; }
 
 # The processor time of all that this script ran (user, then system).

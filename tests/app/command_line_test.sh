@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The window program's command line: --help and --version answer without a display, and
-# anything else that is not Qt's own option is refused with exit status 2.
+# anything else that is not Qt's own option is refused with exit status 2, also without a
+# display.
 #
 # Usage: command_line_test.sh MORVANE VERSION
 set -uo pipefail
@@ -8,6 +9,9 @@ set -uo pipefail
 morvane=${1:?program}
 version=${2:?version}
 failures=0
+# Qt's runtime folder for the runs, private and removed at the end.
+runtime=$(mktemp -d /tmp/morvane-test.XXXXXX) || exit 1
+trap 'rm -rf "$runtime"' EXIT
 
 # run ENVIRONMENT ARGS...: runs the program; sets status, out and err.
 run() {
@@ -16,7 +20,7 @@ run() {
   errors=$(mktemp)
   # shellcheck disable=SC2086 # the environment is a list of words
   out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $environment \
-    XDG_RUNTIME_DIR="$(mktemp -d)" timeout 60 "$morvane" "$@" 2>"$errors")
+    XDG_RUNTIME_DIR="$runtime" timeout 60 "$morvane" "$@" 2>"$errors")
   status=$?
   err=$(<"$errors")
   rm -f "$errors"
@@ -48,15 +52,28 @@ expect "--help without a display" 0 "$usage" "" $no_display --help
 expect "-h without a display" 0 "$usage" "" $no_display -h
 expect "--help wins over a wrong option" 0 "$usage" "" $no_display --bogus --help
 expect "--version wins over an argument" 0 "morvane $version" "" $no_display prog.cat --version
-# shellcheck disable=SC2059 # the message is the format
-expect "an unknown option" 2 "" "$(printf "$refused" "unknown option 'bogus'")" \
-  $offscreen --bogus
-# shellcheck disable=SC2059
-expect "an argument" 2 "" "$(printf "$refused" "takes no arguments, not even 'prog.cat'")" \
-  $offscreen prog.cat
-# Qt's own options are QApplication's: only what is left after them is refused.
-# shellcheck disable=SC2059
-expect "Qt's options are taken" 2 "" "$(printf "$refused" "unknown option 'bogus'")" \
-  "" -platform offscreen -reverse --bogus
+# Refusals come before the window's application, which needs a display: they are the same
+# with one and without. Qt's own options are left to QApplication: only what is left after
+# them is refused, also where one's value looks like an argument or an option.
+refusals=(
+  "an unknown option|unknown option 'bogus'|--bogus"
+  "an unknown short option|unknown option 'x'|-x"
+  "an argument|takes no arguments, not even 'prog.cat'|prog.cat"
+  "Qt's options are taken|unknown option 'bogus'|-platform offscreen -reverse --bogus"
+  "Qt's options with two dashes|unknown option 'bogus'|--platform offscreen --bogus"
+  "a Qt option's value is not an argument|unknown option 'bogus'|-title prog.cat --bogus"
+  "a Qt option's value is not an option|takes no arguments, not even 'prog.cat'|-style --bogus prog.cat"
+  "Qt's options with an attached value|unknown option 'bogus'|-style=fusion -stylesheet=a.qss --bogus"
+  "Qt's X11 options|takes no arguments, not even 'prog.cat'|-display :99 -name n -nograb prog.cat"
+  "a Qt option it takes without a value|unknown option 'platform'|-platform=offscreen"
+)
+for environment in $no_display $offscreen; do
+  for refusal in "${refusals[@]}"; do
+    IFS='|' read -r name problem arguments <<<"$refusal"
+    # shellcheck disable=SC2059 # the message is the format
+    # shellcheck disable=SC2086 # the arguments are a list of words
+    expect "$name ($environment)" 2 "" "$(printf "$refused" "$problem")" $environment $arguments
+  done
+done
 
 [ "$failures" -eq 0 ] || { echo "FAIL: $failures case(s)" >&2; exit 1; }

@@ -35,24 +35,14 @@ mode_t ModeOf(const fs::path& path) {
   return status.st_mode & 07777;
 }
 
-class FilterConversion : public ::testing::Test {
+class FilterConversion : public ::testing::Test, protected RunsInScratchDir {
  protected:
   void SetUp() override { Apis::BuildCharTable(); }
-
-  Invocation In(std::vector<std::string> args) const {
-    Invocation invocation;
-    invocation.args = std::move(args);
-    invocation.workDir = dir.Path();
-    return invocation;
-  }
-  Outcome RunIn(std::vector<std::string> args) const { return RunFilter(In(std::move(args))); }
 
   static void ExpectSuccess(const Outcome& outcome) {
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.err, "");
   }
-
-  ScratchDir dir;
 };
 
 TEST_F(FilterConversion, EveryCodeInBothDirectionsFollowsTheTable) {
@@ -96,7 +86,7 @@ TEST_F(FilterConversion, ReturnMarkRulesFromStandardInputToStandardOutput) {
   }
 }
 
-// Large inputs go through the filter in chunks, and large files through several threads.
+// Large inputs go through the filter a chunk at a time, from files and from pipes.
 TEST_F(FilterConversion, LargeInputsConvertExactlyAcrossChunks) {
   struct Input {
     const char* what;
@@ -157,9 +147,7 @@ TEST_F(FilterConversion, SeveralInputsToStandardOutputFollowOneAnother) {
   WriteFile(dir / "a", "A^\xB7\r\n");
   WriteFile(dir / "stdin", "B\x80");
   WriteFile(dir / "c", "C\xB7");
-  Invocation invocation;
-  invocation.args = {"cat-to-fxi", "a", "-", "c"};
-  invocation.workDir = dir.Path();
+  Invocation invocation = In({"cat-to-fxi", "a", "-", "c"});
   invocation.stdinFile = dir / "stdin";
   const Outcome outcome = RunFilter(invocation);
   ExpectSuccess(outcome);
@@ -190,9 +178,7 @@ TEST_F(FilterConversion, NewOutputsGetTheUsualPermissions) {
   WriteFile(dir / "in.fxi", "A\r\n");
   for (const mode_t umask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
     fs::remove(dir / "out.cat");
-    Invocation invocation;
-    invocation.args = {"fxi-to-cat", "in.fxi", "-o", "out.cat"};
-    invocation.workDir = dir.Path();
+    Invocation invocation = In({"fxi-to-cat", "in.fxi", "-o", "out.cat"});
     invocation.umask = umask;
     ExpectSuccess(RunFilter(invocation));
     EXPECT_EQ(ModeOf(dir / "out.cat"), 0666 & ~umask) << "umask " << std::oct << umask;
@@ -297,10 +283,7 @@ TEST_F(FilterConversion, MemoryStaysTheSameWhateverTheInputSize) {
       for (std::size_t i = 0; i < mebibytes; ++i) file.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     }
     if (asFile) {
-      Invocation invocation;
-      invocation.args = {"fxi-to-cat", "in", "-o", "/dev/null"};
-      invocation.workDir = dir.Path();
-      const Outcome outcome = RunFilter(invocation);
+      const Outcome outcome = RunIn({"fxi-to-cat", "in", "-o", "/dev/null"});
       ExpectSuccess(outcome);
       return outcome.peakMemoryKiB;
     }

@@ -36,20 +36,12 @@ const std::string kExistsAlready = "exists already; use --force to replace it";
 const std::string kIsAnInput = "is also an input; an input is never written over";
 const std::string kNotWritten = "not written, as an input could not be read";
 
-class FilterErrors : public ::testing::Test {
+class FilterErrors : public ::testing::Test, protected RunsInScratchDir {
  protected:
   void SetUp() override {
     Apis::BuildCharTable();
     WriteFile(dir / "good.cat", kGood);
   }
-
-  Invocation In(std::vector<std::string> args) const {
-    Invocation invocation;
-    invocation.args = std::move(args);
-    invocation.workDir = dir.Path();
-    return invocation;
-  }
-  Outcome RunIn(std::vector<std::string> args) const { return RunFilter(In(std::move(args))); }
 
   // Files the unprivileged filter can read and directories it can write.
   void PrepareForUnprivileged() const {
@@ -59,7 +51,6 @@ class FilterErrors : public ::testing::Test {
 
   const std::string kGood = "Lbl 1^\xB7\r\n";
   const std::string kGoodConverted = "Lbl 1\xA8\r\n";
-  ScratchDir dir;
 };
 
 TEST_F(FilterErrors, UsageErrorsWriteNothing) {

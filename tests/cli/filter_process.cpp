@@ -279,6 +279,12 @@ void ScratchDir::OpenToEveryone() const {
   std::filesystem::permissions(path_, std::filesystem::perms::all);
 }
 
+Invocation RunsInScratchDir::In(std::vector<std::string> args) const {
+  Invocation invocation = WithArgs(std::move(args));
+  invocation.workDir = dir.Path();
+  return invocation;
+}
+
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -88,6 +88,16 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
+// A test's scratch directory, in which the filter runs as from a shell whose working
+// directory it is.
+class RunsInScratchDir {
+ public:
+  Invocation In(std::vector<std::string> args) const;
+  Outcome RunIn(std::vector<std::string> args) const { return RunFilter(In(std::move(args))); }
+
+  ScratchDir dir;
+};
+
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 std::string ReadFile(const std::filesystem::path& path);
 // The names in a directory, sorted.

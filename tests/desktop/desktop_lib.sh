@@ -3,7 +3,9 @@
 # Sourced by each test script; bash only.
 #
 # Every test runs on its own X server on a free display (so tests may run in parallel)
-# and stops everything it started on exit.
+# and stops everything it started on exit. Its sockets (weston's, the buses') live in a
+# runtime folder of its own under /tmp, not in the build folder: a Unix socket's path
+# has at most 107 bytes, and a checkout may lie deep.
 # Each waiting step is bounded by its own timeout; CTest bounds the whole test.
 #
 # The caller sets, before sourcing:
@@ -45,6 +47,7 @@ stop_everything() {
     wait_until 5 bash -c '! kill -0 "$1"' _ "$pid" || kill -9 "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
+  if [ -n "${DESKTOP_RUNTIME:-}" ]; then rm -rf "$DESKTOP_RUNTIME"; fi
   if [ "$status" -ne 0 ] && [ -d "$DESKTOP_WORK" ]; then
     for log in "$DESKTOP_WORK"/*.log; do
       [ -s "$log" ] && { note "--- $(basename "$log")"; tail -n 20 "$log" >&2; }
@@ -85,16 +88,18 @@ desktop_prepare() {
   [ -x "$MORVANE" ] || fail "no program at $MORVANE"
   require_tools
   rm -rf "$DESKTOP_WORK"
-  mkdir -p "$DESKTOP_WORK/home" "$DESKTOP_WORK/runtime" "$SHOTS"
-  chmod 700 "$DESKTOP_WORK/runtime"
+  mkdir -p "$DESKTOP_WORK/home" "$SHOTS"
+  DESKTOP_RUNTIME=
   trap stop_everything EXIT
   trap 'exit 130' INT TERM
+  # mktemp makes it private (mode 700), as a runtime folder must be.
+  DESKTOP_RUNTIME=$(mktemp -d /tmp/morvane-test.XXXXXX) || fail "no runtime folder under /tmp"
   # Nothing of the machine's own session may leak in: no display, no settings of the user.
   unset DISPLAY WAYLAND_DISPLAY XDG_SESSION_TYPE QT_QPA_PLATFORM SESSION_MANAGER \
     DBUS_SESSION_BUS_ADDRESS
   export HOME="$DESKTOP_WORK/home"
   export XDG_CONFIG_HOME="$HOME/.config"
-  export XDG_RUNTIME_DIR="$DESKTOP_WORK/runtime"
+  export XDG_RUNTIME_DIR="$DESKTOP_RUNTIME"
 }
 
 # Starts Xvfb on a free display and exports DISPLAY. The display is claimed the way X
@@ -174,6 +179,18 @@ start_window_manager() {
   STARTED_PIDS+=($!)
   wait_until "$STEP_TIMEOUT" window_manager_running || fail "openbox did not start"
   window_manager_answers || fail "openbox does not answer requests"
+  settle_keyboard_map
+}
+
+# The server gives the keyboard the key map of the device that sent the last key, and
+# xdotool's keys come from another one (XTEST's): its first key changes the map, and
+# openbox answers the change by taking its key bindings (Alt+Space) off and putting them
+# back; a key pressed in between never reaches them. One key that nothing is bound to,
+# then an answer of openbox (it handles the map's change before the later request),
+# leaves the map settled before the test's own keys.
+settle_keyboard_map() {
+  xdotool key shift
+  window_manager_answers || fail "openbox does not answer requests after a key"
 }
 
 # Puts the bytes of a file (UTF-8 text) on the clipboard, served by xclip until another

@@ -22,7 +22,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-for tool in appstreamcli desktop-file-validate mandoc groff xmllint col; do
+for tool in appstreamcli desktop-file-validate mandoc groff man xmllint col; do
   command -v "$tool" >/dev/null || { echo "FAIL: no $tool: ./dev installs it" >&2; exit 1; }
 done
 
@@ -56,12 +56,25 @@ changelog_version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Ver
 [ "${changelog_version%-*}" = "$version" ] ||
   fail "debian/changelog is at $changelog_version, the program at $version"
 
-# lint PAGE: mandoc's warnings and errors, and groff's, as man -l shows the page.
+# lint PAGE: mandoc's warnings and errors, and groff's, as man -l shows the page in a
+# UTF-8 locale and in the C locale (groff's ascii device, which lacks many glyphs).
 lint() {
   local page=$1 out
   out=$(mandoc -T lint -W warning "$page" 2>&1) || fail "mandoc -T lint $page: $out"
   out=$(LC_ALL=C.UTF-8 groff -ww -mandoc -Tutf8 -z "$page" 2>&1)
-  [ -z "$out" ] || fail "groff -ww $page: $out"
+  [ -z "$out" ] || fail "groff -ww -Tutf8 $page: $out"
+  out=$(LC_ALL=C groff -ww -mandoc -Tascii -z "$page" 2>&1)
+  [ -z "$out" ] || fail "groff -ww -Tascii $page: $out"
+  local locale
+  for locale in C C.UTF-8; do
+    out=$(env -u LANG -u LANGUAGE LC_ALL=$locale MANWIDTH=80 man -l "$page" 2>&1 >/dev/null)
+    [ -z "$out" ] || fail "man -l $page in the locale $locale: $out"
+  done
+  # Where glyphs lack, the characters are spelled, not dropped.
+  if [[ $(mandoc -T utf8 "$page") == *⁻¹* ]]; then
+    out=$(env -u LANG -u LANGUAGE LC_ALL=C MANWIDTH=80 man -l "$page" 2>/dev/null)
+    [[ $out == *'^-1'* ]] || fail "man -l $page in the locale C does not show ⁻¹ as ^-1"
+  fi
 }
 
 # A page as man shows it, in plain text, each paragraph on one line.

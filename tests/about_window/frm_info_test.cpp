@@ -265,6 +265,33 @@ TEST_F(AboutFromMainWindowTest, BelongsToTheMainWindowAndOpensCentredOnIt) {
   }
 }
 
+// Centred on a main window that is partly off the screen, it would be too.
+TEST_F(AboutFromMainWindowTest, StaysOnTheScreen) {
+  const QRect screen = toolkit::ScreenDeviceGeometry();
+  const struct {
+    const char* where;
+    QPoint place;
+    QPoint expected;  // -1: centred on the main window along that axis
+  } cases[] = {
+      {"above and left", {-300, -200}, {0, 0}},
+      {"below and right", {screen.width() - 100, screen.height() - 50},
+       {screen.width() - 364, screen.height() - 142}},
+      {"above", {137, -400}, {-1, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    form->move(c.place);
+    EXPECT_TRUE(WhileAboutIsOpen([&](frmInfo& info) {
+      const QRect about = toolkit::WindowDeviceGeometry(info);
+      const QRect main = toolkit::WindowDeviceGeometry(*form);
+      const QPoint centred = main.topLeft() + QPoint((main.width() - about.width()) / 2,
+                                                     (main.height() - about.height()) / 2);
+      EXPECT_EQ(about.left(), c.expected.x() < 0 ? centred.x() : c.expected.x());
+      EXPECT_EQ(about.top(), c.expected.y() < 0 ? centred.y() : c.expected.y());
+    }));
+  }
+}
+
 TEST_F(AboutFromMainWindowTest, EachOpeningDrawsItsBorderAndStripAfresh) {
   const frmInfo* first = nullptr;
   EXPECT_TRUE(WhileAboutIsOpen([&](frmInfo& info) {

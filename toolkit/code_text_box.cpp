@@ -83,6 +83,7 @@ CodeTextBox::CodeTextBox(QWidget* parent) : WithEvents<QPlainTextEdit>(parent) {
   setAcceptDrops(false);
   // A code 9 comes only by paste or drop.
   setTabChangesFocus(true);
+  KeepGlyphsApart();
   // Every change, SetText as well as typing, pasting, cutting and undoing, may bring a long
   // line or take the last one away.
   connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
@@ -215,6 +216,22 @@ char32_t CodeTextBox::CharAfterCaret() const {
   QTextCursor after(document());
   after.setPosition(position + 1);
   return CodeOfShownChar(c, StandsFor(after.charFormat())).unicode();
+}
+
+// Whatever font the box is given, each code keeps a glyph of its own: shaping would join
+// codes into ligatures ("fi" as one glyph) and kern them, and it is half of the time that
+// laying out a very long line takes. Scripts that need shaping to be legible still get it.
+void CodeTextBox::changeEvent(QEvent* event) {
+  WithEvents<QPlainTextEdit>::changeEvent(event);
+  if (event->type() == QEvent::FontChange) KeepGlyphsApart();
+}
+
+void CodeTextBox::KeepGlyphsApart() {
+  if (font().styleStrategy() & QFont::PreferNoShaping) return;
+  QFont unshaped = font();
+  unshaped.setStyleStrategy(
+      static_cast<QFont::StyleStrategy>(unshaped.styleStrategy() | QFont::PreferNoShaping));
+  setFont(unshaped);
 }
 
 void CodeTextBox::SetFontName(const QString& family) {

@@ -43,6 +43,7 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   void insertFromMimeData(const QMimeData* source) override;
   QMimeData* createMimeDataFromSelection() const override;
   void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -54,6 +55,8 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
 
  private:
   bool IsOwnDrag(const QDropEvent& event) const;
+  // Gives the box's font the strategy that draws each code as a glyph of its own.
+  void KeepGlyphsApart();
   // Brings the record of very long lines up to date after a change of the blocks from
   // `from` to `to`, and marks the new ones to keep their layout.
   void FollowLongLines(int from, int to);

@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDrag>
+#include <QGlyphRun>
 #include <QMimeData>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <algorithm>
 #include <random>
 
@@ -308,6 +310,25 @@ TEST_F(CodeTextBoxTest, ShiftAndAPressExtendTheSelection) {
   EXPECT_EQ(box.textCursor().anchor(), 1);
   EXPECT_EQ(box.textCursor().position(), 9);
   EXPECT_EQ(box.Text(), QStringLiteral("ABCDEFGHIJKL"));
+}
+
+// Each code is one glyph of the pane's font: no ligature joins codes ("fi", "ffl"), in
+// whatever font the pane uses.
+TEST_F(CodeTextBoxTest, EachCodeShowsAsAGlyphOfItsOwn) {
+  const QString text = QStringLiteral("fi ffl ff fl Th");
+  for (const QString& family : {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif"),
+                               QStringLiteral("Liberation Serif")}) {
+    SCOPED_TRACE(family.toStdString());
+    box.SetFontName(family);
+    // Laid out in the pane's font, as the pane lays out its lines.
+    QTextLayout layout(text, box.font());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    qsizetype glyphs = 0;
+    for (const QGlyphRun& run : layout.glyphRuns()) glyphs += run.glyphIndexes().size();
+    EXPECT_EQ(glyphs, text.size());
+  }
 }
 
 TEST_F(CodeTextBoxTest, LargeTextRoundTrips) {

@@ -158,8 +158,14 @@ drop_caret_shown() {
 # drop waits until the pane shows where the text would go.
 printf 'Lbl 1\r\n\r\nGoto 1 \302\277"A\302\267B\303\251"' >"$DESKTOP_WORK/moved"
 clipboard_put "$DESKTOP_WORK/program"
+# Until xclip has it, the clipboard is still the program's own copy of the result pane.
+wait_until "$STEP_TIMEOUT" clipboard_equals "$DESKTOP_WORK/program" ||
+  fail "xclip did not take the clipboard over"
 click_source_pane
-xdotool key ctrl+a ctrl+v ctrl+Home Down Home shift+End
+xdotool key ctrl+a ctrl+v
+copy_pane source
+expect_clipboard "$DESKTOP_WORK/program" "the program was not pasted back into the source pane"
+xdotool key ctrl+Home Down Home shift+End
 third_line_end before || fail "no picture of the source pane"
 read -r lx ly < <(point_in_main "${SOURCE_TEXT[0]}" "$(line_y 2)")
 read -r fx fy < <(point_in_main 150 "$(line_y 3)")

@@ -101,9 +101,12 @@ cases=(
   "- alt -"
   "super ctrl ctrl"
 )
+# Converted from .cat to .fxi, the program loses its code 183 (the dot); nothing else of it
+# changes.
+printf 'Lbl 1\r\n"AB\303\251"\r\nGoto 1 \302\277' >"$DESKTOP_WORK/result"
 click_convert
 copy_pane result
-clipboard_get >"$DESKTOP_WORK/result"
+expect_clipboard "$DESKTOP_WORK/result" "\"Convert!\" did not give the converted program"
 for pane in source result; do
   if [ "$pane" = source ]; then text=("${SOURCE_TEXT[@]}") file=program; else text=("${RESULT_TEXT[@]}") file=result; fi
   expected_hex=$(od -An -tx1 "$DESKTOP_WORK/$file" | tr -d ' \n')

@@ -50,6 +50,8 @@ void frmInfo::LayOut() {
   toolkit::GiveKeys(ImgClose, QStringLiteral("Fenster schliessen"),
                     {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W),
                      QKeySequence(Qt::ALT | Qt::Key_F4)});
+  // Screen readers name it in the language of the rest of the interface.
+  ImgClose.setAccessibleName(QStringLiteral("close"));
 
   Place(Label1, 240, 360, 4935, 495);
   Label1.SetCaption(QStringLiteral("Morvane"));
@@ -65,6 +67,11 @@ void frmInfo::LayOut() {
 
   Line1.SetEnds(240, 1680, 5280, 1680);
   Line2.SetEnds(255, 1695, 5295, 1695);
+
+  // Screen readers say a dialog's short loose labels only as its description.
+  setAccessibleDescription(QStringLiteral("%1, %2 %3, %4 %5")
+                               .arg(Label1.Caption(), Label2.Caption(), Label3.Caption(),
+                                    Label5.Caption(), Label4.Caption()));
 
   Place(CmdOK, 4680, 1800, 615, 255);
   CmdOK.setDefault(true);

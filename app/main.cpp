@@ -49,13 +49,14 @@ void SetApplicationNames() {
   QCoreApplication::setApplicationVersion(QStringLiteral(MORVANE_VERSION));
 }
 
-// Qt's own options, which QApplication takes from the command line (QGuiApplication's,
-// QApplication's and the X11 platform's): those that take the next argument as their
-// value, those that take none, and those that take one attached ("-style=fusion").
+// Qt's own options, which QApplication takes from the command line (those of Qt 6's
+// QCoreApplication, QGuiApplication, QApplication and X11 platform): those that take the
+// next argument as their value, those that take none, and those that take one attached
+// ("-style=fusion").
 constexpr const char* kQtOptionsWithValue[] = {
     "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
     "geometry", "qwindowtitle", "title", "qwindowicon", "icon", "session", "style",
-    "stylesheet", "display", "name", "visual"};
+    "stylesheet", "qmljsdebugger", "display", "name", "visual"};
 constexpr const char* kQtFlags[] = {"reverse", "testability", "widgetcount", "nograb",
                                     "dograb", "qdevel", "qdebug"};
 constexpr const char* kQtOptionsWithAttachedValue[] = {"style", "stylesheet", "qmljsdebugger"};

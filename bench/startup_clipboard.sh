@@ -20,7 +20,6 @@ done
 source tests/desktop/desktop_lib.sh
 
 now() { date +%s.%N; }
-main_window_visible() { [ -n "$(visible_windows_named '^Morvane$')" ]; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # One start: prints "seconds-to-visible seconds-to-filled".
@@ -28,9 +27,8 @@ one_start() {
   local start visible filled
   start=$(now)
   launch_morvane
-  until main_window_visible; do :; done
+  until MAIN=$(visible_windows_named '^Morvane$' | head -n 1) && [ -n "$MAIN" ]; do :; done
   visible=$(now)
-  MAIN=$(visible_windows_named '^Morvane$' | head -n 1)
   wait_until 60 status_line_is_blank || fail "the source pane was not filled"
   filled=$(now)
   kill "$MORVANE_PID"

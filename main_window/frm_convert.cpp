@@ -128,8 +128,9 @@ void frmConvert::Form_Load() {
   CmbTo.SetListIndex(0);
   // 7. The conversion table.
   Apis::BuildCharTable();
-  // 8. The clipboard's text into the source pane, once the window is on the screen: a
-  // large text or an owner that does not answer would otherwise keep it from appearing.
+  // 8. The clipboard's text into the source pane, once the window is on the screen. The
+  // window works on while the clipboard's owner answers; what the user does to the pane
+  // meanwhile wins over the text that arrives after it.
   LblStatus.SetCaption(ReadingClipboardCaption());
   WhenShown([this] { FillSourceFromClipboard(); });
 }
@@ -138,12 +139,22 @@ QString frmConvert::ReadingClipboardCaption() {
   return QStringLiteral("reading the clipboard...");
 }
 
+QString frmConvert::ClipboardNotLoadedCaption() {
+  return QStringLiteral("the clipboard was not loaded: you changed the text first");
+}
+
 void frmConvert::FillSourceFromClipboard() {
-  // The status line says what the window is waiting for before the wait begins.
-  LblStatus.repaint();
-  txtProg(1).SetText(toolkit::ClipboardCodes());
-  // A hint that came meanwhile stays.
-  if (LblStatus.Caption() == ReadingClipboardCaption()) LblStatus.SetCaption(QString());
+  clipboardLoad_ = std::make_unique<toolkit::StartupClipboardLoad>(
+      txtProg(1), [this](toolkit::StartupClipboard outcome) { SourceFromClipboard_Finished(outcome); });
+}
+
+void frmConvert::SourceFromClipboard_Finished(toolkit::StartupClipboard outcome) {
+  if (outcome == toolkit::StartupClipboard::NotLoadedChanged) {
+    LblStatus.SetCaption(ClipboardNotLoadedCaption());
+  } else if (LblStatus.Caption() == ReadingClipboardCaption()) {
+    // A hint that came meanwhile stays.
+    LblStatus.SetCaption(QString());
+  }
 }
 
 void frmConvert::ConvertProgram(Apis::ConversionDirection direction) {
@@ -152,6 +163,18 @@ void frmConvert::ConvertProgram(Apis::ConversionDirection direction) {
 
 void frmConvert::CmdConvert_Click() {
   ConvertProgram(static_cast<Apis::ConversionDirection>(CmbTo.ListIndex()));
+  // A sighted user sees the result pane fill; the focus stays on the button.
+  LblStatus.Announce(ResultSummary(txtProg(2).Text()));
+}
+
+QString frmConvert::ResultSummary(const QString& codes) {
+  if (codes.isEmpty()) return QStringLiteral("Result: empty");
+  const qsizetype lines = codes.count(QStringLiteral("\r\n")) + 1;
+  return QStringLiteral("Result: %1 %2, %3 %4")
+      .arg(codes.size())
+      .arg(codes.size() == 1 ? QStringLiteral("code") : QStringLiteral("codes"))
+      .arg(lines)
+      .arg(lines == 1 ? QStringLiteral("line") : QStringLiteral("lines"));
 }
 
 void frmConvert::ImgClose_Click() { close(); }

@@ -2,11 +2,13 @@
 // The main window: source pane, result pane, direction list, "Convert!" and the chrome.
 
 #include <QMimeData>
+#include <memory>
 
 #include "conversion/char_table.h"
 #include "toolkit/code_text_box.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
+#include "toolkit/startup_clipboard.h"
 #include "toolkit/status_line.h"
 
 class frmConvert : public toolkit::Form {
@@ -15,6 +17,9 @@ class frmConvert : public toolkit::Form {
 
   // The two panes: 1 the source, 2 the result.
   toolkit::CodeTextBox& txtProg(int Index) { return Index == 1 ? txtProg1 : txtProg2; }
+
+  // What screen readers say once "Convert!" has filled the result pane: its size.
+  static QString ResultSummary(const QString& codes);
 
   toolkit::PictureBox PicFade;
   toolkit::Label LblMove;
@@ -34,6 +39,8 @@ class frmConvert : public toolkit::Form {
 
   // What the status line says while the start-up text is read from the clipboard.
   static QString ReadingClipboardCaption();
+  // What it says when that text came after the user had changed the source pane.
+  static QString ClipboardNotLoadedCaption();
 
   // The splitter drag.
   bool Sizing = false;
@@ -50,6 +57,7 @@ class frmConvert : public toolkit::Form {
 
   void ConvertProgram(Apis::ConversionDirection direction);
   void FillSourceFromClipboard();
+  void SourceFromClipboard_Finished(toolkit::StartupClipboard outcome);
 
   void CmdConvert_Click();
   void ImgClose_Click();
@@ -79,11 +87,24 @@ class frmConvert : public toolkit::Form {
   void ShowThatPinCannotWork();
   void ImgOnTop_Click();
   void ImgWindowSize_Click();
+  void ShowBody(bool shown);
   void LblMove_MouseDown(int Button, int Shift, float X, float Y);
   void LblMove_MouseMove(int Button, int Shift, float X, float Y);
   void LblMove_MouseUp(int Button, int Shift, float X, float Y);
   void CmdAbout_Click();
 
+  // The control that had the focus when the window was rolled up: one of the window's own.
+  QWidget* focusInBody_ = nullptr;
+  // Where the caret stood when the status line last showed its code.
+  struct CaretPlace {
+    int Index = 0;
+    int SelStart = -1;
+    friend bool operator==(const CaretPlace&, const CaretPlace&) = default;
+  };
+  CaretPlace probedPlace_;
+
   toolkit::CodeTextBox txtProg1;
   toolkit::CodeTextBox txtProg2;
+  // The start-up read of the clipboard, while it lasts (it watches txtProg(1)).
+  std::unique_ptr<toolkit::StartupClipboardLoad> clipboardLoad_;
 };

@@ -20,6 +20,7 @@ void frmConvert::WireChromeHandlers() {
   ImgOnTop.OnClick([this] { ImgOnTop_Click(); });
   ImgOnTop.SetToggle([] { return Apis::OnTop; });
   ImgWindowSize.OnClick([this] { ImgWindowSize_Click(); });
+  ImgWindowSize.SetToggle([] { return Apis::SmallSize; });
   LblMove.OnMouseDown(toolkit::Call(this, &frmConvert::LblMove_MouseDown));
   LblMove.OnMouseMove(toolkit::Call(this, &frmConvert::LblMove_MouseMove));
   LblMove.OnMouseUp(toolkit::Call(this, &frmConvert::LblMove_MouseUp));
@@ -49,6 +50,8 @@ void frmConvert::ImgOnTop_Click() {
     Apis::OnTop = true;
   }
   ImgOnTop.SetPicture(ImgList.ListImage(picture));
+  LblStatus.Announce(Apis::OnTop ? QStringLiteral("always on top: on")
+                                 : QStringLiteral("always on top: off"));
 }
 
 void frmConvert::ImgWindowSize_Click() {
@@ -69,6 +72,22 @@ void frmConvert::ImgWindowSize_Click() {
   const double y = Apis::SmallHeight - toolkit::kTwipsPerPixel;
   Drawing().Line(toolkit::kTwipsPerPixel, y, toolkit::Width(*this) - toolkit::kTwipsPerPixel, y,
                  lineColor);
+  ShowBody(!Apis::SmallSize);
+  LblStatus.Announce(Apis::SmallSize ? QStringLiteral("rolled up")
+                                     : QStringLiteral("shown in full"));
+}
+
+// Rolled up, the controls below the title row are out of sight: they leave the tab order
+// and what screen readers read, and the window itself keeps the keys. Rolled out, the
+// control that had the focus has it again.
+void frmConvert::ShowBody(bool shown) {
+  QWidget* const body[] = {&LblProg1, &LblProg2, &PicTextSizer, &txtProg1, &txtProg2, &Frame1};
+  if (!shown) {
+    focusInBody_ = focusWidget();
+    setFocus();
+  }
+  for (QWidget* control : body) control->setVisible(shown);
+  if (shown && focusInBody_ != nullptr && focusInBody_->isVisible()) focusInBody_->setFocus();
 }
 
 void frmConvert::LblMove_MouseDown(int Button, int /*Shift*/, float X, float Y) {

@@ -50,7 +50,13 @@ void frmConvert::txtProg_MouseUp(int Index, int /*Button*/, int /*Shift*/, float
 void frmConvert::ShowCodeAfterCaret(int Index) {
   const char32_t k = txtProg(Index).CharAfterCaret();
   // A pasted character without an 8-bit code shows as its Unicode number instead.
-  LblStatus.SetCaption(k <= 0xFF ? QString::number(k)
+  const QString code = k <= 0xFF ? QString::number(k)
                                  : QStringLiteral("U+%1").arg(static_cast<uint>(k), 4, 16,
-                                                              QLatin1Char('0')).toUpper());
+                                                              QLatin1Char('0')).toUpper();
+  // A new code is announced with the caption; the same code at a new place is said again,
+  // but not after a key that left the caret where it was (a released Ctrl or Shift).
+  const CaretPlace place{Index, txtProg(Index).SelStart()};
+  if (code == LblStatus.Caption() && place != probedPlace_) LblStatus.Announce(code);
+  probedPlace_ = place;
+  LblStatus.SetCaption(code);
 }

@@ -1,8 +1,10 @@
 #include "toolkit/accessible_controls.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 
+#include "toolkit/form.h"
 #include "toolkit/keys.h"
 #include "toolkit/status_line.h"
 
@@ -59,11 +61,104 @@ class AccessibleStatusLine : public QAccessibleWidget {
   }
 };
 
+class AccessibleStatusNotice : public QAccessibleWidget {
+ public:
+  explicit AccessibleStatusNotice(StatusNotice* notice)
+      : QAccessibleWidget(notice, QAccessible::Notification) {}
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Name) return static_cast<StatusNotice*>(widget())->Message();
+    return QAccessibleWidget::text(kind);
+  }
+};
+
+// A window of its own is a window (Qt calls a plain widget a client area); screen readers
+// follow the focus only inside a window that they see become active.
+class AccessibleForm : public QAccessibleWidget {
+ public:
+  explicit AccessibleForm(QWidget* form) : QAccessibleWidget(form, QAccessible::Window) {}
+};
+
+// A frame without caption only groups the controls in it. (Qt calls it a frame, which
+// screen readers take for a window of its own, one that never becomes active.)
+class AccessibleFrame : public QAccessibleWidget {
+ public:
+  explicit AccessibleFrame(Frame* frame) : QAccessibleWidget(frame, QAccessible::Grouping) {}
+};
+
+// The list is named by its caption and offers its entry as its text, which is where
+// screen readers look for the value of a list they cannot read a selection from.
+class AccessibleDropDownList : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit AccessibleDropDownList(DropDownList* list)
+      : QAccessibleWidget(list, QAccessible::ComboBox) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Value) return Entry();
+    return QAccessibleWidget::text(kind);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.expandable = true;
+    state.expanded = list().view()->isVisible();
+    state.collapsed = !state.expanded;
+    return state;
+  }
+
+  QStringList actionNames() const override {
+    return QStringList(showMenuAction()) << QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& actionName) override {
+    if (actionName == showMenuAction()) {
+      list().showPopup();
+      return;
+    }
+    QAccessibleWidget::doAction(actionName);
+  }
+
+  // The entry, read only; its caret stays at its start.
+  QString text(int startOffset, int endOffset) const override {
+    return Entry().mid(startOffset, endOffset - startOffset);
+  }
+  int characterCount() const override { return static_cast<int>(Entry().size()); }
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int /*position*/) override {}
+  void selection(int /*selectionIndex*/, int* startOffset, int* endOffset) const override {
+    *startOffset = *endOffset = 0;
+  }
+  int selectionCount() const override { return 0; }
+  void addSelection(int /*startOffset*/, int /*endOffset*/) override {}
+  void removeSelection(int /*selectionIndex*/) override {}
+  void setSelection(int /*selectionIndex*/, int /*startOffset*/, int /*endOffset*/) override {}
+  QRect characterRect(int /*offset*/) const override { return {}; }
+  int offsetAtPoint(const QPoint& /*point*/) const override { return -1; }
+  void scrollToSubstring(int /*startIndex*/, int /*endIndex*/) override {}
+  QString attributes(int /*offset*/, int* startOffset, int* endOffset) const override {
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return {};
+  }
+
+ private:
+  DropDownList& list() const { return *static_cast<DropDownList*>(widget()); }
+  QString Entry() const { return list().currentText(); }
+};
+
 // The controls are told apart by their C++ class: they declare no Qt class of their own.
 QAccessibleInterface* AccessibleControl(const QString& /*className*/, QObject* object) {
   // Qt's accessibility cache owns what the factory makes.
   if (auto* image = dynamic_cast<Image*>(object)) return new AccessibleImage(image);
   if (auto* line = dynamic_cast<StatusLine*>(object)) return new AccessibleStatusLine(line);
+  if (auto* notice = dynamic_cast<StatusNotice*>(object)) return new AccessibleStatusNotice(notice);
+  if (auto* list = dynamic_cast<DropDownList*>(object)) return new AccessibleDropDownList(list);
+  if (auto* frame = dynamic_cast<Frame*>(object)) return new AccessibleFrame(frame);
+  if (auto* form = dynamic_cast<Form*>(object)) return new AccessibleForm(form);
   return nullptr;
 }
 
@@ -93,7 +188,60 @@ std::optional<bool> Image::IsOn() const {
   return isOn_();
 }
 
+StatusNotice::StatusNotice(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setFixedSize(0, 0);
+}
+
+void StatusNotice::Show(const QString& message) {
+  message_ = message;
+  QAccessibleEvent shown(this, QAccessible::ObjectShow);
+  QAccessible::updateAccessibility(&shown);
+}
+
 // The message is the status bar's name; QLabel announces each new text as a change of name.
-StatusLine::StatusLine(QWidget* parent) : Label(parent) { InstallAccessibleControls(); }
+StatusLine::StatusLine(QWidget* parent) : Label(parent) {
+  InstallAccessibleControls();
+  for (std::size_t i = 0; i < kNotices; ++i) notices_.push_back(std::make_unique<StatusNotice>(this));
+}
+
+void StatusLine::SetCaption(const QString& caption) {
+  if (caption == Caption()) return;
+  Label::SetCaption(caption);
+  Announce(caption);
+}
+
+void StatusLine::Announce(const QString& message) {
+  if (message.isEmpty()) return;
+  last_ = (last_ + 1) % notices_.size();
+  notices_[last_]->Show(message);
+}
+
+void AnnounceInWindowOf(QWidget& control, const QString& message) {
+  // The controls declare no Qt class of their own, so findChild would take any label.
+  for (QLabel* label : control.window()->findChildren<QLabel*>()) {
+    if (auto* line = dynamic_cast<StatusLine*>(label)) {
+      line->Announce(message);
+      return;
+    }
+  }
+}
+
+// Changed by a key or the wheel while closed, the list says its new entry: no focus moves,
+// so screen readers would say nothing. (A choice in the open list returns the focus to
+// the list, which screen readers then present with its entry.)
+void DropDownList::SayChangeBy(const std::function<void()>& step) {
+  const int before = currentIndex();
+  step();
+  if (currentIndex() != before && !view()->isVisible()) AnnounceInWindowOf(*this, currentText());
+}
+
+void DropDownList::keyPressEvent(QKeyEvent* event) {
+  SayChangeBy([&] { WithEvents<QComboBox>::keyPressEvent(event); });
+}
+
+void DropDownList::wheelEvent(QWheelEvent* event) {
+  SayChangeBy([&] { WithEvents<QComboBox>::wheelEvent(event); });
+}
 
 }  // namespace toolkit

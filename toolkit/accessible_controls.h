@@ -1,7 +1,9 @@
 #pragma once
-// How the toolkit's own controls present themselves to tools that read the screen: an
-// image button as a button (a toggle as a check box) with its action, the status line
-// as a status bar. The other controls are Qt's own and need nothing added.
+// How the toolkit's controls present themselves to tools that read the screen: a window
+// as a window, a frame as a grouping, the list with its entry as its text, an image
+// button as a button (a toggle as a check box) with its action, the status line as a
+// status bar with a notification inside that announces messages. The other controls are
+// Qt's own and need nothing added.
 
 namespace toolkit {
 

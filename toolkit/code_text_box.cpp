@@ -14,8 +14,6 @@
 #include <QTextLayout>
 #include <algorithm>
 
-#include "toolkit/clipboard.h"
-
 namespace toolkit {
 namespace {
 
@@ -256,6 +254,17 @@ void CodeTextBox::InsertCodes(const QString& codes) {
   ensureCursorVisible();
 }
 
+void CodeTextBox::PasteAt(const QTextCursor& at, const QString& foreignText) {
+  QTextCursor cursor = at;
+  // A cursor that keeps its place on an insertion would put the pieces in backwards.
+  cursor.setKeepPositionOnInsert(false);
+  const bool caretThere = textCursor() == cursor;
+  InsertShown(cursor, ShownFromCodes(CodesFromForeignText(foreignText)));
+  if (!caretThere) return;
+  setTextCursor(cursor);
+  ensureCursorVisible();
+}
+
 void CodeTextBox::insertFromMimeData(const QMimeData* source) {
   if (source->hasText()) InsertCodes(CodesFromForeignText(source->text()));
 }
@@ -427,10 +436,6 @@ void CodeTextBox::dropEvent(QDropEvent* event) {
   }
   event->acceptProposedAction();
   if (oleDragDrop_) oleDragDrop_(*event->mimeData());
-}
-
-QString ClipboardCodes() {
-  return CodesFromForeignText(ClipboardText());
 }
 
 }  // namespace toolkit

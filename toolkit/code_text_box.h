@@ -21,6 +21,9 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
 
   QString Text() const;
   void SetText(const QString& codes);
+  // Puts text from another program in at `at`, a cursor of this box, as a paste there
+  // does. The caret goes with it if it is there, and stays where it is otherwise.
+  void PasteAt(const QTextCursor& at, const QString& foreignText);
   // The caret, or the start of the selection, as an index into Text().
   int SelStart() const;
   // The character of Text() at SelStart() as a Unicode scalar value (an 8-bit code for all
@@ -84,8 +87,5 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   // only at the lines it touched and at these.
   std::vector<QTextCursor> longLines_;
 };
-
-// The clipboard's plain text as codes; empty when it holds no text.
-QString ClipboardCodes();
 
 }  // namespace toolkit

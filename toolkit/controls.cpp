@@ -81,6 +81,7 @@ void PictureBox::resizeEvent(QResizeEvent* event) {
 }
 
 Frame::Frame(QWidget* parent, ColorValue backColor) : WithEvents<QFrame>(parent) {
+  InstallAccessibleControls();
   setFrameStyle(QFrame::Box | QFrame::Sunken);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, ToQColor(backColor));
@@ -96,6 +97,7 @@ void CommandButton::OnClick(Handler handler) {
 }
 
 DropDownList::DropDownList(QWidget* parent) : WithEvents<QComboBox>(parent) {
+  InstallAccessibleControls();
   setEditable(false);
   QObject::connect(this, &QComboBox::activated, this, [this](int /*index*/) {
     if (click_) click_();

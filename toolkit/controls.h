@@ -101,7 +101,12 @@ class DropDownList : public WithEvents<QComboBox> {
   // Runs on every choice the user makes, also of the entry already selected.
   void OnClick(Handler handler) { click_ = std::move(handler); }
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
  private:
+  void SayChangeBy(const std::function<void()>& step);
   Handler click_;
 };
 

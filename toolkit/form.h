@@ -11,6 +11,7 @@
 #include <functional>
 #include <utility>
 
+#include "toolkit/accessible_controls.h"
 #include "toolkit/events.h"
 #include "toolkit/screen.h"
 #include "toolkit/surface.h"
@@ -28,6 +29,8 @@ class FormBase : public WithEvents<QtWindow> {
     if (owner != nullptr) this->setWindowFlag(Qt::Dialog);
     this->setWindowFlag(Qt::FramelessWindowHint);
     this->setAttribute(Qt::WA_OpaquePaintEvent);
+    // Before anything reads the window, so that it is presented as a window.
+    InstallAccessibleControls();
   }
 
   Surface& Drawing() { return surface_; }

@@ -207,7 +207,7 @@ TEST_F(AboutFromMainWindowTest, OKEnterAndTheCloseImageEachCloseIt) {
          QAccessibleInterface* cross = QAccessible::queryAccessibleInterface(&info.ImgClose);
          ASSERT_NE(cross, nullptr);
          EXPECT_EQ(cross->role(), QAccessible::Button);
-         EXPECT_EQ(cross->text(QAccessible::Name), QStringLiteral("Fenster schliessen"));
+         EXPECT_EQ(cross->text(QAccessible::Name), QStringLiteral("close"));
          cross->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
          QCoreApplication::sendPostedEvents();
        }},

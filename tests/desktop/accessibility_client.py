@@ -2,10 +2,13 @@
 """Reads and drives the running main window over AT-SPI, as a screen reader does.
 
 Usage: accessibility_client.py PID WINDOW_ID
-Checks the names and relations of the panes and the list, the title images as buttons
-whose actions pin the window (_NET_WM_STATE_ABOVE, read with xprop), roll it up (its
-height, read with xwininfo) and close it (the process ends), and the status bar's events
-when its message changes (keys are sent with xdotool). Every wait has a timeout.
+Checks the window as an active frame, its controls' grouping as a panel, the names and
+relations of the panes and the list, the list's value as its text, the title images as
+buttons (the pin and the roll-up as check boxes) whose actions pin the window
+(_NET_WM_STATE_ABOVE, read with xprop), roll it up (its height, read with xwininfo) and
+close it (the process ends), the status bar's events when its message changes (keys are
+sent with xdotool) and the notification inside it, and the About window's description.
+Every wait has a timeout.
 """
 
 import itertools
@@ -182,7 +185,11 @@ def main():
     app = wait_for("the program on the accessibility bus", program)
     wait_for("the main window's controls", lambda: pyatspi.findDescendant(
         app, lambda o: o.getRole() == pyatspi.ROLE_STATUS_BAR))
-    window = app
+    window = app[0]
+    if window.getRole() != pyatspi.ROLE_FRAME or window.name != "Morvane":
+        fail("the main window is a %s named %r" % (window.getRoleName(), window.name))
+    wait_for("the main window to be active",
+             lambda: window.getState().contains(pyatspi.STATE_ACTIVE))
 
     # The panes and the list, named by their captions.
     for caption in ("Original Program:", "Result:"):
@@ -194,12 +201,21 @@ def main():
     lists = pyatspi.findAllDescendants(window, lambda o: o.getRole() == pyatspi.ROLE_COMBO_BOX)
     if len(lists) != 1 or labelled_by(lists[0]) != ["Convert"]:
         fail("the direction list is labelled by %r" % [labelled_by(l) for l in lists])
+    entry = lists[0].queryText()
+    if entry.getText(0, entry.characterCount) != ".cat to .fxi":
+        fail("the list's text is %r" % entry.getText(0, entry.characterCount))
+    if lists[0].parent.getRole() != pyatspi.ROLE_PANEL:
+        fail("the list is in a %s" % lists[0].parent.getRoleName())
+    status = pyatspi.findDescendant(window, lambda o: o.getRole() == pyatspi.ROLE_STATUS_BAR)
+    if not status.childCount or \
+            any(child.getRole() != pyatspi.ROLE_NOTIFICATION for child in status):
+        fail("the status bar holds %r" % [child.getRoleName() for child in status])
 
-    # The title images are buttons with their keys; the pin is a check box.
+    # The title images are buttons with their keys; the pin and the roll-up are check boxes.
     pin = find(window, pyatspi.ROLE_CHECK_BOX, "always on top")
-    roll = find(window, pyatspi.ROLE_PUSH_BUTTON, "small size")
+    roll = find(window, pyatspi.ROLE_CHECK_BOX, "small size")
     close = find(window, pyatspi.ROLE_PUSH_BUTTON, "close")
-    for obj, expected in ((pin, [("Toggle", "Ctrl+T")]), (roll, [("Press", "F11")]),
+    for obj, expected in ((pin, [("Toggle", "Ctrl+T")]), (roll, [("Toggle", "F11")]),
                           (close, [("Press", "Ctrl+W;Alt+F4")])):
         if obj is None:
             fail("a title image is not a button: pin %r, roll-up %r, close %r" % (pin, roll, close))
@@ -235,19 +251,29 @@ def main():
     wait_for("the window to stack normally", lambda: not stays_on_top())
     wait_for("the pin to be unchecked", lambda: not checked(pin))
 
-    # Rolling up to the title row (285 twips, 19 pixels) and out again (506 pixels).
+    # Rolling up to the title row (285 twips, 19 pixels) and out again (506 pixels); the
+    # roll-up is checked while the window is rolled up.
     full = window_height()
-    do(roll, "Press")
+    do(roll, "Toggle")
     wait_for("the window to roll up", lambda: window_height() == 19)
-    do(roll, "Press")
+    wait_for("the roll-up to be checked", lambda: checked(roll))
+    do(roll, "Toggle")
     wait_for("the window to roll out", lambda: window_height() == full)
+    wait_for("the roll-up to be unchecked", lambda: not checked(roll))
 
     # The About window's cross, then the main window's close.
     about = find(window, pyatspi.ROLE_PUSH_BUTTON, "About")
     do(about, "Press")
-    cross = wait_for("the About window's cross", lambda: next(
-        (find(frame, pyatspi.ROLE_PUSH_BUTTON, "Fenster schliessen") for frame in program()
-         if frame is not None and frame.name == "About Morvane"), None))
+    about_window = wait_for("the About window", lambda: next(
+        (frame for frame in program() if frame is not None and frame.name == "About Morvane"),
+        None))
+    if about_window.getRole() != pyatspi.ROLE_DIALOG or about_window.description != \
+            "Morvane, created by Tessaly, Duskmoor, e-mail: td@example.org":
+        fail("the About window is a %s described as %r"
+             % (about_window.getRoleName(), about_window.description))
+    # Named in the interface's language; its tooltip stays as it is.
+    cross = wait_for("the About window's cross",
+                     lambda: find(about_window, pyatspi.ROLE_PUSH_BUTTON, "close"))
     if actions(cross) != [("Press", "Esc;Ctrl+W;Alt+F4")]:
         fail("the About window's cross has the actions %r" % actions(cross))
     do(cross, "Press")

@@ -423,6 +423,20 @@ copy_pane() {
   xdotool key ctrl+a ctrl+c
 }
 
+# A session bus of the test alone, its socket in the test's runtime folder; the
+# accessibility bus and its registry are started on it when first asked for (their socket
+# goes to the runtime folder too), and end with it.
+start_session_bus() {
+  local address="$DESKTOP_WORK/bus-address"
+  dbus-daemon --session --nofork --nopidfile --address="unix:dir=$XDG_RUNTIME_DIR" \
+    --print-address=1 >"$address" \
+    2>"$DESKTOP_WORK/dbus.log" &
+  STARTED_PIDS+=($!)
+  wait_until "$STEP_TIMEOUT" test -s "$address" || fail "the session bus did not start"
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$address")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
 screenshot() {
   timeout "$STEP_TIMEOUT" import -window "$1" "$SHOTS/$2.png" || fail "no screenshot of $2"
   note "screenshot: $SHOTS/$2.png"

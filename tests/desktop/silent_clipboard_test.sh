@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Start-up while the clipboard's owner never answers: the window is on the screen before
 # the clipboard is asked for its text, the status line says the clipboard is being read,
-# the owner is asked once (one request's timeout, not one per text format), and then the
-# window works as usual.
+# the owner is asked once (one timeout, not one per text format), and then the window
+# works as usual.
 #
 # Usage: silent_clipboard_test.sh OWNER   (OWNER: the silent_clipboard_owner program)
 
@@ -25,7 +25,7 @@ wait_until "$STEP_TIMEOUT" owner_was_asked || fail "Morvane did not ask the clip
 # Asked only once the window is on the screen: it must be there already.
 MAIN=$(visible_windows_named '^Morvane$' | head -n 1)
 [ -n "$MAIN" ] || fail "the clipboard was read before the window was shown"
-# Until the read gives up (one request's timeout, 5 s) the status line says what the
+# Until the read gives up (one timeout, 10 s) the status line says what the
 # window waits for; then it is cleared.
 wait_until "$STEP_TIMEOUT" status_line_has_text ||
   fail "the status line did not say that the clipboard is being read"

@@ -88,6 +88,9 @@ panel-position=none
 locking=false
 animation=none
 startup-animation=none
+# No on-screen keyboard over the window when a pane takes the focus.
+[input-method]
+path=
 EOF
   weston --backend=x11-backend.so --use-pixman --width=$OUTPUT_WIDTH --height=$OUTPUT_HEIGHT \
     --socket="$WAYLAND_SOCKET" --config="$DESKTOP_WORK/weston.ini" >"$DESKTOP_WORK/weston.log" 2>&1 &
@@ -183,8 +186,48 @@ pin_picture() {
       -depth 8 rgb:- | md5sum
 }
 
+# Another client puts the text on the clipboard; it serves it until one takes it over.
+wayland_clipboard_put() {
+  WAYLAND_DISPLAY="$WAYLAND_SOCKET" wl-copy --foreground <"$1" >"$DESKTOP_WORK/wl-copy.log" 2>&1 &
+  STARTED_PIDS+=($!)
+  wait_until "$STEP_TIMEOUT" wayland_clipboard_equals "$1" || fail "wl-copy did not take the clipboard"
+}
+
+wayland_clipboard_equals() {
+  cmp -s <(WAYLAND_DISPLAY="$WAYLAND_SOCKET" timeout 5 wl-paste -n) "$1"
+}
+
+# The status line of the main window at (x, y) on the output shows nothing.
+wayland_status_line_is_blank() {
+  shoot_output status &&
+    [ "$(convert "$DESKTOP_WORK/status.png" -crop "499x13+$(($1 + 3))+$(($2 + 490))" +repage \
+      -format %k info:)" = 1 ]
+}
+
+# The source pane of the main window at (x, y) shows text on its first line: the pixels
+# right of the caret, which blinks at the start, are not all white.
+wayland_source_pane_shows_text() {
+  shoot_output source &&
+    [ "$(convert "$DESKTOP_WORK/source.png" -crop "100x14+$(($1 + 16))+$(($2 + 42))" +repage \
+      -format %k info:)" -gt 1 ]
+}
+
+# The compositor offers the clipboard only to the focused window (weston focuses a new
+# one): the source pane has the clipboard's text once the window has the focus, and the
+# status line is blank again.
+expect_clipboard_in_source_pane() {
+  local wx=$1 wy=$2
+  wait_until "$STEP_TIMEOUT" wayland_status_line_is_blank "$wx" "$wy" ||
+    fail "the status line still says the clipboard is being read"
+  wayland_source_pane_shows_text "$wx" "$wy" ||
+    fail "the clipboard's text was not in the source pane at start"
+  note "ok: the clipboard's text was in the source pane"
+}
+
 only_wayland() {
   note "program on Wayland only"
+  printf 'Lbl 1\r\n' >"$DESKTOP_WORK/clipboard.txt"
+  wayland_clipboard_put "$DESKTOP_WORK/clipboard.txt"
   park_pointer
   env -u DISPLAY WAYLAND_DISPLAY="$WAYLAND_SOCKET" QT_QPA_PLATFORM=wayland "$MORVANE" \
     >"$DESKTOP_WORK/morvane.log" 2>&1 &
@@ -193,6 +236,8 @@ only_wayland() {
   local wx wy _
   read -r wx wy _ < <(drawn_box)
   screenshot "$WESTON" wayland-main-window
+  expect_clipboard_in_source_pane "$wx" "$wy"
+  park_pointer
 
   local dx dy
   read -r dx dy < <(room_for_move "$wx" "$wy" "$MAIN_W" "$MAIN_H" 200 100)

@@ -1,11 +1,14 @@
 // The main window as a user meets it: start-up, converting, drops and closing.
 #include <QMimeData>
+#include <functional>
+#include <utility>
 #include <QWindow>
 #include <QUrl>
 #include <random>
 
 #include "conversion/convert.h"
 #include "toolkit/clipboard.h"
+#include "toolkit/clipboard_read.h"
 #include "toolkit/code_text.h"
 #include "tests/support/main_window_fixture.h"
 
@@ -96,6 +99,168 @@ TEST_F(WindowTest, ClipboardThatGivesNothingLeavesTheWindowReady) {
   EXPECT_EQ(form->LblStatus.Caption(), QString());
   ClickConvert();
   EXPECT_EQ(form->txtProg(2).Text(), QString());
+}
+
+// A clipboard whose owner answers when the test says so.
+class LateClipboard {
+ public:
+  LateClipboard()
+      : reads_([this](toolkit::ClipboardReadDone done) {
+          ++requests;
+          pending_ = std::move(done);
+          return std::make_unique<Read>(*this);
+        }) {}
+  void Answer(const QString& text) { std::exchange(pending_, {})(text); }
+  bool Waiting() const { return static_cast<bool>(pending_); }
+  int requests = 0;
+
+ private:
+  // Abandoned, the read never answers.
+  struct Read : toolkit::ClipboardRead {
+    explicit Read(LateClipboard& answering) : clipboard(answering) {}
+    ~Read() override { clipboard.pending_ = {}; }
+    LateClipboard& clipboard;
+  };
+  toolkit::ClipboardReadDone pending_;
+  toolkit::ScopedClipboardReads reads_;
+};
+
+// The cases' steps reach the window through the fixture.
+class WhileTheClipboardIsRead : public WindowTest {
+ public:
+  using WindowTest::ChooseDirection;
+
+  // Starts the window and waits until it has asked the clipboard.
+  void StartReading() {
+    // What a paste would find if it asked the clipboard again.
+    QApplication::clipboard()->setText(QStringLiteral("ASKED AGAIN"));
+    form = std::make_unique<frmConvert>();
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return clipboard.Waiting(); }));
+    ASSERT_EQ(form->LblStatus.Caption(), frmConvert::ReadingClipboardCaption());
+  }
+
+  QPlainTextEdit& Source() { return form->txtProg(1); }
+
+  LateClipboard clipboard;
+};
+
+TEST_F(WhileTheClipboardIsRead, TheUsersFirstChangeWinsOverTheTextThatArrivesLater) {
+  const QString notice = frmConvert::ClipboardNotLoadedCaption();
+  struct Case {
+    const char* what;
+    std::function<void(WhileTheClipboardIsRead&)> act;
+    QString answer;
+    QString source;  // afterwards
+    QString status;  // afterwards; null: anything but the notice and the reading caption
+  };
+  const auto typeText = [](WhileTheClipboardIsRead& t) {
+    t.Source().setFocus();
+    QTest::keyClicks(&t.Source(), QStringLiteral("typed"));
+  };
+  const auto paste = [](WhileTheClipboardIsRead& t) {
+    t.Source().setFocus();
+    QTest::keyClick(&t.Source(), Qt::Key_V, Qt::ControlModifier);
+  };
+  const Case cases[] = {
+      {"typing", typeText, QStringLiteral("CLIP"), QStringLiteral("typed"), notice},
+      {"typing, the clipboard empty", typeText, QString(), QStringLiteral("typed"), QString()},
+      {"a drop",
+       [](WhileTheClipboardIsRead& t) {
+         QMimeData data;
+         data.setText(QStringLiteral("DROPPED"));
+         Drop(t.Source(), data);
+       },
+       QStringLiteral("CLIP"), QStringLiteral("DROPPED"), notice},
+      // The paste takes the text under way: the owner is not asked again.
+      {"Ctrl+V", paste, QStringLiteral("CLIP"), QStringLiteral("CLIP"), notice},
+      {"Shift+Insert",
+       [](WhileTheClipboardIsRead& t) {
+         t.Source().setFocus();
+         QTest::keyClick(&t.Source(), Qt::Key_Insert, Qt::ShiftModifier);
+       },
+       QStringLiteral("CLIP"), QStringLiteral("CLIP"), notice},
+      {"Ctrl+V, then typing",
+       [&](WhileTheClipboardIsRead& t) {
+         paste(t);
+         typeText(t);
+       },
+       QStringLiteral("CLIP"), QStringLiteral("CLIPtyped"), notice},
+      {"a selection, Ctrl+V",
+       [&](WhileTheClipboardIsRead& t) {
+         typeText(t);
+         t.Source().selectAll();
+         paste(t);
+       },
+       QStringLiteral("CLIP"), QStringLiteral("CLIP"), notice},
+      {"typing, Ctrl+V, typing",
+       [&](WhileTheClipboardIsRead& t) {
+         typeText(t);
+         paste(t);
+         QTest::keyClicks(&t.Source(), QStringLiteral("!"));
+       },
+       QStringLiteral("CLIP"), QStringLiteral("typedCLIP!"), notice},
+      // Nothing changed: the text still goes in.
+      {"BackSpace in the empty pane",
+       [](WhileTheClipboardIsRead& t) {
+         t.Source().setFocus();
+         QTest::keyClick(&t.Source(), Qt::Key_Backspace);
+       },
+       QStringLiteral("CLIP"), QStringLiteral("CLIP"), QString()},
+      {"choosing the direction", [](WhileTheClipboardIsRead& t) { t.ChooseDirection(1); },
+       QStringLiteral("CLIP"), QStringLiteral("CLIP"), QString()},
+      {"nothing", [](WhileTheClipboardIsRead&) {}, QStringLiteral("CLIP"),
+       QStringLiteral("CLIP"), QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartReading();
+    c.act(*this);
+    clipboard.Answer(c.answer);
+    EXPECT_EQ(form->txtProg(1).Text(), c.source);
+    if (c.status.isNull()) {
+      EXPECT_NE(form->LblStatus.Caption(), notice);
+      EXPECT_NE(form->LblStatus.Caption(), frmConvert::ReadingClipboardCaption());
+    } else {
+      EXPECT_EQ(form->LblStatus.Caption(), c.status);
+    }
+    EXPECT_EQ(clipboard.requests, 1);
+    clipboard.requests = 0;
+  }
+}
+
+TEST_F(WhileTheClipboardIsRead, ConvertConvertsWhatThePaneHoldsWhenClicked) {
+  StartReading();
+  ClickConvert();
+  EXPECT_EQ(form->txtProg(2).Text(), QString());
+  clipboard.Answer(QStringLiteral("^"));
+  EXPECT_EQ(form->txtProg(1).Text(), QStringLiteral("^"));
+  EXPECT_EQ(form->txtProg(2).Text(), QString());
+
+  StartReading();
+  Source().setFocus();
+  QTest::keyClicks(&Source(), QStringLiteral("^"));
+  ClickConvert();
+  EXPECT_EQ(form->txtProg(2).Text(), Codes({168}));
+  clipboard.Answer(QStringLiteral("CLIP"));
+  EXPECT_EQ(form->txtProg(1).Text(), QStringLiteral("^"));
+  EXPECT_EQ(form->txtProg(2).Text(), Codes({168}));
+}
+
+TEST_F(WhileTheClipboardIsRead, ThePasteKeepsTheUsersPlaceAndUndoesAsOnePaste) {
+  StartReading();
+  Source().setFocus();
+  QTest::keyClicks(&Source(), QStringLiteral("AB"));
+  QTest::keyClick(&Source(), Qt::Key_Left);
+  QTest::keyClick(&Source(), Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(&Source(), Qt::Key_End);
+  clipboard.Answer(QString::fromUtf8("1\r\n\u20AC"));
+  EXPECT_EQ(form->txtProg(1).Text(), Codes({'A', '1', 13, 10, 128, 'B'}));
+  // The caret stayed at the end, where the user had put it.
+  EXPECT_EQ(form->txtProg(1).SelStart(), 6);
+  QTest::keyClick(&Source(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(form->txtProg(1).Text(), QStringLiteral("AB"));
 }
 
 TEST_F(WindowTest, EmptyClipboardGivesAnEmptyPane) {

@@ -149,6 +149,29 @@ TEST_F(KeyboardTest, EachTitleImageHasItsKeyWhereverTheFocusIs) {
   EXPECT_EQ(form->txtProg(1).Text(), QStringLiteral("A\r\nB"));
 }
 
+// Rolled up, the controls below the title row are out of sight: Tab reaches none of them
+// and the window keeps the keys; rolled out, the control that had the focus has it again.
+TEST_F(KeyboardTest, WhileRolledUpTabStaysOutOfTheHiddenControls) {
+  const std::vector<QWidget*> body = {&form->txtProg(1), &form->txtProg(2), &form->CmbTo,
+                                      &form->CmdConvert, &form->CmdAbout};
+  form->CmbTo.setFocus();
+  Press(Qt::Key_F11);
+  ASSERT_TRUE(Apis::SmallSize);
+  for (const Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
+    for (int i = 0; i < 3; ++i) {
+      Press(Qt::Key_Tab, modifiers);
+      EXPECT_EQ(QApplication::focusWidget(), form.get()) << "Tab " << i << " " << modifiers;
+    }
+  }
+  for (QWidget* control : body) EXPECT_FALSE(control->isVisibleTo(form.get()));
+  Press(Qt::Key_F11);
+  ASSERT_FALSE(Apis::SmallSize);
+  EXPECT_EQ(QApplication::focusWidget(), &form->CmbTo);
+  for (QWidget* control : body) EXPECT_TRUE(control->isVisible());
+  Press(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), &form->CmdConvert);
+}
+
 TEST_F(KeyboardTest, CtrlWAndAltF4Close) {
   for (const QKeyCombination keys : {Qt::CTRL | Qt::Key_W, Qt::ALT | Qt::Key_F4}) {
     SCOPED_TRACE(QKeySequence(keys).toString().toStdString());

@@ -6,7 +6,6 @@
 #include <QMimeData>
 
 #include "toolkit/clipboard.h"
-#include "toolkit/code_text_box.h"
 
 namespace {
 
@@ -44,7 +43,6 @@ TEST(ClipboardText, AStandInSourceReplacesTheClipboardWhileItLives) {
   {
     const toolkit::ScopedClipboardSource standIn([] { return QStringLiteral("stand-in"); });
     EXPECT_EQ(toolkit::ClipboardText(), QStringLiteral("stand-in"));
-    EXPECT_EQ(toolkit::ClipboardCodes(), QStringLiteral("stand-in"));
   }
   EXPECT_EQ(toolkit::ClipboardText(), QStringLiteral("real"));
 }

@@ -1,0 +1,16 @@
+#pragma once
+// The window systems' own ways of reading the clipboard without waiting for its owner.
+
+#include <memory>
+
+#include "toolkit/clipboard_read.h"
+
+namespace toolkit {
+
+// A request of its own on an X connection of its own (clipboard_read_x11.cpp).
+std::unique_ptr<ClipboardRead> StartX11ClipboardRead(ClipboardReadDone done);
+
+// The Windows clipboard, read on a thread of its own (clipboard_read_windows.cpp).
+std::unique_ptr<ClipboardRead> StartWindowsClipboardRead(ClipboardReadDone done);
+
+}  // namespace toolkit

@@ -15,8 +15,8 @@ constexpr int kCloseImage = 5;
 
 }  // namespace
 
-frmInfo::frmInfo()
-    : toolkit::DialogForm(Apis::kWindowBackground),
+frmInfo::frmInfo(QWidget* owner)
+    : toolkit::DialogForm(Apis::kWindowBackground, owner),
       PicFade(this, Apis::kTitleStripBackground),
       LblMove(&PicFade),
       ImgClose(this),
@@ -37,7 +37,7 @@ void frmInfo::LayOut() {
   using toolkit::Place;
   setWindowTitle(QStringLiteral("About Morvane"));
   setFont(toolkit::DefaultFont());
-  // The system places the window; only its size is ours.
+  // Only its size is set here: it opens over the window that opened it.
   toolkit::SetWidth(*this, 5460);
   toolkit::SetHeight(*this, 2130);
 

@@ -7,7 +7,8 @@
 
 class frmInfo : public toolkit::DialogForm {
  public:
-  frmInfo();
+  // Opened from `owner`, it stays above it and opens over it.
+  explicit frmInfo(QWidget* owner = nullptr);
 
   toolkit::PictureBox PicFade;
   toolkit::Label LblMove;

@@ -216,6 +216,47 @@ BENCHMARK(BM_PageDownInOneLongLine)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// Typing into the middle of a program in one line, and undoing it: the time from the key to
+// the pane's next paint.
+void BM_KeyInOneLongLine(benchmark::State& state) {
+  const auto size = static_cast<std::size_t>(state.range(0));
+  const bool undo = state.range(1) != 0;
+  frmConvert& form = Window();
+  toolkit::CodeTextBox& pane = form.txtProg(1);
+  QString line = Program(size, Apis::ConversionDirection::CatToFxi);
+  line.remove(QChar(13)).remove(QChar(10));
+  pane.SetText(line);
+  pane.setFocus();
+  QTextCursor cursor = pane.textCursor();
+  cursor.setPosition(static_cast<int>(line.size() / 2));
+  pane.setTextCursor(cursor);
+  const PaintCounter painted(*pane.viewport());
+  if (!WaitForPaints({{&painted, painted.Count()}})) return state.SkipWithError("no paint");
+  const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    const int before = painted.Count();
+    const auto start = Clock::now();
+    QTest::keyClick(&pane, key, modifiers);
+    if (!WaitForPaints({{&painted, before}})) return -1.0;
+    return SecondsSince(start);
+  };
+  for (auto _ : state) {
+    const double typed = press(Qt::Key_A, Qt::NoModifier);
+    const double undone = undo ? press(Qt::Key_Z, Qt::ControlModifier) : 0;
+    if (typed < 0 || undone < 0) return state.SkipWithError("no paint");
+    state.SetIterationTime(undo ? undone : typed);
+  }
+  pane.SetText(QString());
+}
+BENCHMARK(BM_KeyInOneLongLine)
+    ->ArgNames({"bytes", "undo"})
+    ->Args({1 << 20, 0})
+    ->Args({1 << 20, 1})
+    ->Args({10 << 20, 0})
+    ->Args({10 << 20, 1})
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char* argv[]) {

@@ -3,7 +3,8 @@
 
 void frmConvert::CmdAbout_Click() {
   // A new window each time, so that it loads and draws its frame afresh; the main window
-  // takes no input until it is closed.
-  frmInfo about;
+  // takes no input until it is closed. It belongs to the main window, so that the window
+  // system keeps it above it.
+  frmInfo about(this);
   about.ShowModal();
 }

@@ -81,27 +81,55 @@ CodeTextBox::CodeTextBox(QWidget* parent) : WithEvents<QPlainTextEdit>(parent) {
   setAcceptDrops(false);
   // A code 9 comes only by paste or drop.
   setTabChangesFocus(true);
-  // Every change, SetText as well as typing and pasting, may bring a long line.
+  KeepGlyphsApart();
+  // Every change, SetText as well as typing, pasting, cutting and undoing, may bring a long
+  // line or take the last one away.
   connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
-    if (KeepLayoutsOfLongLines(from, from + added) && !WrapsLines()) {
-      setLineWrapMode(WidgetWidth);
-    }
+    FollowLongLines(from, from + added);
+    const bool wrap = !longLines_.empty();
+    if (wrap != WrapsLines()) setLineWrapMode(wrap ? WidgetWidth : NoWrap);
   });
 }
 
 bool CodeTextBox::WrapsLines() const { return lineWrapMode() != NoWrap; }
 
-bool CodeTextBox::KeepLayoutsOfLongLines(int from, int to) {
-  bool found = false;
+namespace {
+
+bool IsLong(const QTextBlock& block) { return block.length() - 1 > kLongestUnwrappedLine; }
+
+}  // namespace
+
+void CodeTextBox::FollowLongLines(int from, int to) {
+  // The cursors have followed the edit; a line they were on may have been shortened, or
+  // joined to another long one.
+  std::vector<QTextCursor> still;
+  still.reserve(longLines_.size());
+  for (QTextCursor& line : longLines_) {
+    const QTextBlock block = line.block();
+    if (!IsLong(block)) continue;
+    line.setPosition(block.position());
+    still.push_back(line);
+  }
+  const auto byPlace = [](const QTextCursor& a, const QTextCursor& b) {
+    return a.position() < b.position();
+  };
+  const auto samePlace = [](const QTextCursor& a, const QTextCursor& b) {
+    return a.position() == b.position();
+  };
+  std::sort(still.begin(), still.end(), byPlace);
+  still.erase(std::unique(still.begin(), still.end(), samePlace), still.end());
+  // Only the changed lines can be new long ones.
   const QTextBlock last = document()->findBlock(to);
   for (QTextBlock block = document()->findBlock(from); block.isValid(); block = block.next()) {
-    if (block.length() - 1 > kLongestUnwrappedLine) {
+    if (IsLong(block)) {
       block.layout()->setCacheEnabled(true);
-      found = true;
+      QTextCursor line(block);
+      const auto at = std::lower_bound(still.begin(), still.end(), line, byPlace);
+      if (at == still.end() || at->position() != line.position()) still.insert(at, line);
     }
     if (block == last) break;
   }
-  return found;
+  longLines_ = std::move(still);
 }
 
 QString CodeTextBox::Text() const {
@@ -186,6 +214,22 @@ char32_t CodeTextBox::CharAfterCaret() const {
   QTextCursor after(document());
   after.setPosition(position + 1);
   return CodeOfShownChar(c, StandsFor(after.charFormat())).unicode();
+}
+
+// Whatever font the box is given, each code keeps a glyph of its own: shaping would join
+// codes into ligatures ("fi" as one glyph) and kern them, and it is half of the time that
+// laying out a very long line takes. Scripts that need shaping to be legible still get it.
+void CodeTextBox::changeEvent(QEvent* event) {
+  WithEvents<QPlainTextEdit>::changeEvent(event);
+  if (event->type() == QEvent::FontChange) KeepGlyphsApart();
+}
+
+void CodeTextBox::KeepGlyphsApart() {
+  if (font().styleStrategy() & QFont::PreferNoShaping) return;
+  QFont unshaped = font();
+  unshaped.setStyleStrategy(
+      static_cast<QFont::StyleStrategy>(unshaped.styleStrategy() | QFont::PreferNoShaping));
+  setFont(unshaped);
 }
 
 void CodeTextBox::SetFontName(const QString& family) {
@@ -273,14 +317,18 @@ bool CodeTextBox::OnSelection(QPoint inViewport) const {
 void CodeTextBox::mousePressEvent(QMouseEvent* event) {
   dragFrom_.reset();
   const QPoint at = event->position().toPoint();
-  if (event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier && OnSelection(at)) {
+  // Shift alone extends the selection, as in every text box; with any other keys held a
+  // press on the selection may start a drag, and Qt's text control would start its own.
+  if (event->button() == Qt::LeftButton && event->modifiers() != Qt::ShiftModifier &&
+      OnSelection(at)) {
     dragFrom_ = at;
   }
   WithEvents<QPlainTextEdit>::mousePressEvent(event);
 }
 
 // The selection is dragged by the box itself rather than by Qt's text control, which
-// offers a move to every program and deletes what another program took.
+// offers a move to every program and deletes what another program took. Whatever keys are
+// held, the box's drag is the only one that starts.
 void CodeTextBox::mouseMoveEvent(QMouseEvent* event) {
   if (dragFrom_ && (event->buttons() & Qt::LeftButton) &&
       (event->position().toPoint() - *dragFrom_).manhattanLength() >=

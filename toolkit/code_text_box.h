@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "toolkit/code_text.h"
 #include "toolkit/events.h"
@@ -45,6 +46,7 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   void insertFromMimeData(const QMimeData* source) override;
   QMimeData* createMimeDataFromSelection() const override;
   void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -56,9 +58,11 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
 
  private:
   bool IsOwnDrag(const QDropEvent& event) const;
-  // Marks the very long lines among the blocks from `from` to `to` to keep their layout;
-  // says whether there was one.
-  bool KeepLayoutsOfLongLines(int from, int to);
+  // Gives the box's font the strategy that draws each code as a glyph of its own.
+  void KeepGlyphsApart();
+  // Brings the record of very long lines up to date after a change of the blocks from
+  // `from` to `to`, and marks the new ones to keep their layout.
+  void FollowLongLines(int from, int to);
   void InsertCodes(const QString& codes);
   // The codes of the document's positions from `from` up to `to`.
   QString CodesBetween(int from, int to) const;
@@ -78,6 +82,10 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   std::optional<MenuRequest> pendingMenu_;
   // Where the left button went down on the selection, which a move may drag out.
   std::optional<QPoint> dragFrom_;
+  // A cursor at the start of each line longer than the pane shows unwrapped, in the order
+  // of the text: the document moves them along with every edit, so a change needs to look
+  // only at the lines it touched and at these.
+  std::vector<QTextCursor> longLines_;
 };
 
 }  // namespace toolkit

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 #include "toolkit/screen.h"
@@ -156,6 +157,28 @@ void ResizeWindow(QWidget& window, QSize logical) {
   const QRect moved = native->geometry();
   if (moved.topLeft() != device) native->setGeometry(QRect(device, moved.size()));
   KeepPlace(window, place, device);
+#endif
+}
+
+void CentreWindowOn(QWidget& window, const QWidget& owner) {
+  const QRect around = WindowDeviceGeometry(owner);
+  const QSize size = DeviceSize(window);
+  const auto half = [](int room) { return room >= 0 ? room / 2 : (room - 1) / 2; };
+  QPoint device = around.topLeft() + QPoint(half(around.width() - size.width()),
+                                            half(around.height() - size.height()));
+  // An owner partly off the screen (or rolled up at its top) would take the window's
+  // title strip, by which it is moved, with it: the window stays on the screen.
+  const QRect screen = ScreenDeviceGeometry();
+  device.setX(std::max(screen.left(), std::min(device.x(), screen.right() + 1 - size.width())));
+  device.setY(std::max(screen.top(), std::min(device.y(), screen.bottom() + 1 - size.height())));
+  // The logical place that Qt reports for that device place.
+  const QPoint logical = QtDevicePlace(device, 1 / PixelRatio(window));
+  window.move(logical);
+#if MORVANE_HAVE_QPA
+  QPlatformWindow* native = NativeWindow(window);
+  if (native == nullptr || !CanPlaceWindows()) return;
+  if (native->geometry() != QRect(device, size)) native->setGeometry(QRect(device, size));
+  KeepPlace(window, logical, device);
 #endif
 }
 

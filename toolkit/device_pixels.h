@@ -35,6 +35,12 @@ void MoveWindowAlong(QWidget& window, Axis axis, int logical);
 // logical size rounded half up.
 void ResizeWindow(QWidget& window, QSize logical);
 
+// Puts a window with its centre on its owner's, in device pixels (where the sizes differ by
+// an odd number of pixels, the extra one falls right of and below it), but not off the
+// primary screen. Qt's own placing of a dialog leaves room for a frame, which a window
+// without one does not have.
+void CentreWindowOn(QWidget& window, const QWidget& owner);
+
 // Places and sizes of controls and windows alike, in logical pixels.
 void MoveWidget(QWidget& widget, QPoint logical);
 void ResizeWidget(QWidget& widget, QSize logical);

@@ -22,7 +22,11 @@ namespace toolkit {
 template <class QtWindow>
 class FormBase : public WithEvents<QtWindow> {
  public:
-  explicit FormBase(ColorValue backColor) : surface_(*this, backColor) {
+  // A form with an owner is a window of its own that the window system keeps above the
+  // owner (its transient parent), and that opens centred on it.
+  explicit FormBase(ColorValue backColor, QWidget* owner = nullptr)
+      : WithEvents<QtWindow>(owner), surface_(*this, backColor) {
+    if (owner != nullptr) this->setWindowFlag(Qt::Dialog);
     this->setWindowFlag(Qt::FramelessWindowHint);
     this->setAttribute(Qt::WA_OpaquePaintEvent);
     // Before anything reads the window, so that it is presented as a window.
@@ -72,6 +76,10 @@ class FormBase : public WithEvents<QtWindow> {
     WithEvents<QtWindow>::showEvent(event);
     // Sizes set before the window existed reach the window manager now, before it maps it.
     if (QWindow* window = this->windowHandle()) window->setBaseSize(this->baseSize());
+    if (QWidget* owner = this->parentWidget(); owner != nullptr && this->isWindow() &&
+                                               !event->spontaneous() && CanPlaceWindows()) {
+      CentreWindowOn(*this, *owner->window());
+    }
   }
   void resizeEvent(QResizeEvent* event) override {
     WithEvents<QtWindow>::resizeEvent(event);

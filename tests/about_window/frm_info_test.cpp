@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <memory>
 
@@ -239,6 +240,56 @@ TEST_F(AboutFromMainWindowTest, TheMainWindowTakesNoInputWhileItIsOpen) {
   // Closed again, the same click converts.
   ClickThroughTheWindowSystem(form->CmdConvert);
   EXPECT_EQ(form->txtProg(2).Text(), QStringLiteral("A"));
+}
+
+// The window system keeps the About window above the main window (its transient parent)
+// and it opens centred on it, wherever the main window is.
+TEST_F(AboutFromMainWindowTest, BelongsToTheMainWindowAndOpensCentredOnIt) {
+  const QPoint places[] = {{0, 0}, {137, 211}, {300, 51}};
+  for (const QPoint place : places) {
+    SCOPED_TRACE(place.x());
+    form->move(place);
+    EXPECT_TRUE(WhileAboutIsOpen([&](frmInfo& info) {
+      EXPECT_EQ(info.parentWidget(), form.get());
+      EXPECT_TRUE(info.isWindow());
+      EXPECT_EQ(info.windowType(), Qt::Dialog);
+      EXPECT_TRUE(info.windowFlags().testFlag(Qt::FramelessWindowHint));
+      ASSERT_NE(info.windowHandle(), nullptr);
+      EXPECT_EQ(info.windowHandle()->transientParent(), form->windowHandle());
+      const QRect about = toolkit::WindowDeviceGeometry(info);
+      const QRect main = toolkit::WindowDeviceGeometry(*form);
+      EXPECT_EQ(about.size(), QSize(364, 142));
+      EXPECT_EQ(about.left() - main.left(), (main.width() - about.width()) / 2);
+      EXPECT_EQ(about.top() - main.top(), (main.height() - about.height()) / 2);
+    }));
+  }
+}
+
+// Centred on a main window that is partly off the screen, it would be too.
+TEST_F(AboutFromMainWindowTest, StaysOnTheScreen) {
+  const QRect screen = toolkit::ScreenDeviceGeometry();
+  const struct {
+    const char* where;
+    QPoint place;
+    QPoint expected;  // -1: centred on the main window along that axis
+  } cases[] = {
+      {"above and left", {-300, -200}, {0, 0}},
+      {"below and right", {screen.width() - 100, screen.height() - 50},
+       {screen.width() - 364, screen.height() - 142}},
+      {"above", {137, -400}, {-1, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    form->move(c.place);
+    EXPECT_TRUE(WhileAboutIsOpen([&](frmInfo& info) {
+      const QRect about = toolkit::WindowDeviceGeometry(info);
+      const QRect main = toolkit::WindowDeviceGeometry(*form);
+      const QPoint centred = main.topLeft() + QPoint((main.width() - about.width()) / 2,
+                                                     (main.height() - about.height()) / 2);
+      EXPECT_EQ(about.left(), c.expected.x() < 0 ? centred.x() : c.expected.x());
+      EXPECT_EQ(about.top(), c.expected.y() < 0 ? centred.y() : c.expected.y());
+    }));
+  }
 }
 
 TEST_F(AboutFromMainWindowTest, EachOpeningDrawsItsBorderAndStripAfresh) {

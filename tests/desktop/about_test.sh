@@ -61,6 +61,7 @@ clipboard_put "$DESKTOP_WORK/clipboard.in"
 start_morvane
 
 open_about
+expect_about_over_main "$ABOUT"
 screenshot "$ABOUT" about-window
 screenshot root screen-with-about-window
 

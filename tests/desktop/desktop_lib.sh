@@ -373,6 +373,31 @@ drag_title() {
   if [ -n "$modifier" ]; then xdotool keyup "$modifier"; fi
 }
 
+# Whether the window's centre is on the owner's to the device pixel: where their sizes differ
+# by an odd number of pixels the centres are half a pixel apart.
+centred_on() {
+  local window=$1 owner=$2 x y w h ox oy ow oh
+  read -r x y w h < <(window_geometry "$window")
+  read -r ox oy ow oh < <(window_geometry "$owner")
+  local dx=$((2 * (x - ox) - (ow - w))) dy=$((2 * (y - oy) - (oh - h)))
+  ((dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1))
+}
+
+# The About window $1 opened from the main window: the window manager knows it as the main
+# window's (WM_TRANSIENT_FOR), and it stays centred on it.
+expect_about_over_main() {
+  local about=$1 i
+  xprop -id "$about" WM_TRANSIENT_FOR | grep -q "window id # $(printf '0x%x' "$MAIN")\$" ||
+    fail "the About window is not the main window's: $(xprop -id "$about" WM_TRANSIENT_FOR)"
+  wait_until "$STEP_TIMEOUT" centred_on "$about" "$MAIN" ||
+    fail "the About window at $(window_geometry "$about") is not centred on the main window at $(window_geometry "$MAIN")"
+  for i in 1 2 3 4 5; do
+    centred_on "$about" "$MAIN" || fail "the About window moved to $(window_geometry "$about")"
+    sleep 0.1
+  done
+  note "ok: About at $(window_geometry "$about") over the main window at $(window_geometry "$MAIN")"
+}
+
 # Windows of the program that are shown: the main window, and a list or dialog it opened.
 program_window_count() {
   xdotool search --onlyvisible --classname '^morvane$' 2>/dev/null | wc -l

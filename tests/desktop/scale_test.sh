@@ -144,6 +144,7 @@ ABOUT=$(find_window '^About Morvane$') || fail "\"About\" opened no About window
 wait_until "$STEP_TIMEOUT" window_is_viewable "$ABOUT" || fail "the About window is not shown"
 expect_place "$ABOUT" "w == $(device "$ABOUT_W") && h == $(device "$ABOUT_H")" \
   "the About window is its size times $factor"
+expect_about_over_main "$ABOUT"
 expect_whole_border "$ABOUT" "the About window's border"
 screenshot "$ABOUT" "$name-about-window"
 snap_into_corners "$ABOUT" "the About window"

@@ -293,6 +293,7 @@ drag_about_window() {
   read -r ax ay _ < <(changed_box about-closed about-open "${unrelated[@]}")
   note "ok: the About window is shown ($ax $ay $ABOUT_W $ABOUT_H)"
   screenshot "$WESTON" wayland-about-window
+  expect_about_stays_over_main "$wx" "$wy" "$ax" "$ay"
 
   # Moved, the window leaves its old place and covers its new one: together a box larger
   # by the move. The main window, behind the modal About window, stays as it is.
@@ -308,6 +309,30 @@ drag_about_window() {
     fail "the About window did not stay where it was dropped: changed $(changed_box about-open about-moved)"
   note "ok: the About window's title strip dragged it by $dx $dy"
   screenshot "$WESTON" wayland-about-window-moved
+}
+
+# The About window at (ax, ay) lies over the main window at (wx, wy), and stays in front of
+# it when the main window is clicked, as a window of the main window's does: nothing in the
+# About window's place changes. (weston chooses the place of every new window itself, a
+# child's too; the program can only ask it to keep the child in front.)
+expect_about_stays_over_main() {
+  local wx=$1 wy=$2 ax=$3 ay=$4 i
+  ((ax < wx + MAIN_W && ax + ABOUT_W > wx && ay < wy + MAIN_H && ay + ABOUT_H > wy)) ||
+    fail "the About window at $ax $ay is not over the main window at $wx $wy"
+  # The top of the result pane, which the About window does not cover.
+  local px=$((wx + 4 * MAIN_W / 5)) py=$((wy + 60))
+  ((px < ax || px >= ax + ABOUT_W || py < ay || py >= ay + ABOUT_H)) ||
+    fail "the About window covers the point the test clicks on the main window"
+  click_on_output "$px" "$py"
+  # weston handles the click before the pointer's move that parks it, and draws both.
+  park_pointer
+  local untouched="w == 0 || x >= $((ax + ABOUT_W)) || x + w <= $ax || y >= $((ay + ABOUT_H)) || y + h <= $ay"
+  for i in 1 2 3 4 5; do
+    change_satisfies about-open about-main-clicked "$untouched" ||
+      fail "a click on the main window changed the About window's place: changed $(changed_box about-open about-main-clicked)"
+  done
+  screenshot "$WESTON" wayland-about-after-click-on-main
+  note "ok: the About window stays in front of the main window after a click on it"
 }
 
 both_displays() {

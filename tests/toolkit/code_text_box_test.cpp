@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDrag>
+#include <QGlyphRun>
 #include <QMimeData>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <algorithm>
 #include <random>
 
@@ -252,22 +254,81 @@ class DragWatcher : public QObject {
   std::vector<QObject*> sources_;
 };
 
-TEST_F(CodeTextBoxTest, ADragOutOffersOnlyACopy) {
-  box.SetText(Codes({'A', 'B', 'C', 13, 'D'}));
-  SelectAll();
+// Whatever keys are held as the selection is dragged, the drag is the box's own, which
+// offers only a copy. (Super or Meta is Qt's MetaModifier.)
+TEST_F(CodeTextBoxTest, ADragOutOffersOnlyACopyWhateverKeysAreHeld) {
+  const struct {
+    const char* keys;
+    Qt::KeyboardModifiers modifiers;
+  } cases[] = {
+      {"none", Qt::NoModifier},
+      {"Ctrl", Qt::ControlModifier},
+      {"Alt", Qt::AltModifier},
+      {"Super", Qt::MetaModifier},
+      {"Ctrl+Shift", Qt::ControlModifier | Qt::ShiftModifier},
+      {"Ctrl+Alt+Super", Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier},
+  };
+  for (const auto& held : cases) {
+    SCOPED_TRACE(held.keys);
+    box.SetText(Codes({'A', 'B', 'C', 13, 'D'}));
+    SelectAll();
+    QWidget* viewport = box.viewport();
+    DragWatcher watcher({&box, viewport});
+    const QPoint onSelection = box.cursorRect(box.textCursor()).center() - QPoint(4, 0);
+    QTest::mousePress(viewport, Qt::LeftButton, held.modifiers, onSelection);
+    // The offscreen platform ends a drag at once.
+    QTest::mouseMove(viewport, onSelection + QPoint(QApplication::startDragDistance() + 10, 0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, held.modifiers, onSelection);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(watcher.ended);
+    EXPECT_EQ(watcher.offered, Qt::CopyAction);
+    EXPECT_EQ(watcher.preferred, Qt::CopyAction);
+    EXPECT_EQ(watcher.text, QStringLiteral("ABC\rD"));
+    EXPECT_EQ(box.Text(), Codes({'A', 'B', 'C', 13, 'D'}));
+  }
+}
+
+// Shift with a press extends the selection, as in any text box: no drag starts.
+TEST_F(CodeTextBoxTest, ShiftAndAPressExtendTheSelection) {
+  box.SetText(QStringLiteral("ABCDEFGHIJKL"));
+  const auto at = [this](int position) {
+    QTextCursor cursor(box.document());
+    cursor.setPosition(position);
+    return box.cursorRect(cursor).center();
+  };
+  QTextCursor cursor = box.textCursor();
+  cursor.setPosition(1);
+  cursor.setPosition(4, QTextCursor::KeepAnchor);
+  box.setTextCursor(cursor);
   QWidget* viewport = box.viewport();
   DragWatcher watcher({&box, viewport});
-  const QPoint onSelection = box.cursorRect(box.textCursor()).center() - QPoint(4, 0);
-  QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, onSelection);
-  // The offscreen platform ends a drag at once.
-  QTest::mouseMove(viewport, onSelection + QPoint(QApplication::startDragDistance() + 10, 0));
-  QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, onSelection);
+  QTest::mousePress(viewport, Qt::LeftButton, Qt::ShiftModifier, at(2));
+  QTest::mouseMove(viewport, at(9));
+  QTest::mouseRelease(viewport, Qt::LeftButton, Qt::ShiftModifier, at(9));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  ASSERT_TRUE(watcher.ended);
-  EXPECT_EQ(watcher.offered, Qt::CopyAction);
-  EXPECT_EQ(watcher.preferred, Qt::CopyAction);
-  EXPECT_EQ(watcher.text, QStringLiteral("ABC\rD"));
-  EXPECT_EQ(box.Text(), Codes({'A', 'B', 'C', 13, 'D'}));
+  EXPECT_FALSE(watcher.ended);
+  EXPECT_EQ(box.textCursor().anchor(), 1);
+  EXPECT_EQ(box.textCursor().position(), 9);
+  EXPECT_EQ(box.Text(), QStringLiteral("ABCDEFGHIJKL"));
+}
+
+// Each code is one glyph of the pane's font: no ligature joins codes ("fi", "ffl"), in
+// whatever font the pane uses.
+TEST_F(CodeTextBoxTest, EachCodeShowsAsAGlyphOfItsOwn) {
+  const QString text = QStringLiteral("fi ffl ff fl Th");
+  for (const QString& family : {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Serif"),
+                               QStringLiteral("Liberation Serif")}) {
+    SCOPED_TRACE(family.toStdString());
+    box.SetFontName(family);
+    // Laid out in the pane's font, as the pane lays out its lines.
+    QTextLayout layout(text, box.font());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    qsizetype glyphs = 0;
+    for (const QGlyphRun& run : layout.glyphRuns()) glyphs += run.glyphIndexes().size();
+    EXPECT_EQ(glyphs, text.size());
+  }
 }
 
 TEST_F(CodeTextBoxTest, LargeTextRoundTrips) {

@@ -144,9 +144,12 @@ next_step() {
   MARK=$((MARK + READ))
 }
 
-# Whether a pane's text changed since MARK, as Orca learnt of it.
+# Whether a pane's text changed since MARK, as Orca learnt of it. (Not tail | grep -q: grep
+# stops at the first match, tail then dies of SIGPIPE, and pipefail turns a find into "no".)
 typed_since_mark() {
-  tail -n +"$((MARK + 1))" "$ORCA_LOG" | grep -q 'EVENT MANAGER: object:text-changed:insert for \[text'
+  awk -v from="$((MARK + 1))" \
+    'NR >= from && /EVENT MANAGER: object:text-changed:insert for \[text/ { found = 1; exit }
+     END { exit !found }' "$ORCA_LOG"
 }
 
 start_speech

@@ -23,15 +23,30 @@ morvane_wine_env() {
   (
     flock 8
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
-      wineboot -i </dev/null >/dev/null 2>&1 8>&-
+      morvane_wine_start_step wineboot -i || exit
     fi
     # Wine's background services (and the server) stay up after the program that started
     # them and keep its standard output open, so a caller reading it would wait for them.
     # Start them here, away from any program's output; the server stays a minute after the
     # last program ends. (Neither may keep the lock open.)
     wineserver -p60 </dev/null >/dev/null 2>&1 8>&- || true  # already running
-    wine cmd /c exit </dev/null >/dev/null 2>&1 8>&-
+    morvane_wine_start_step wine cmd /c exit
   ) 8>"$WINEPREFIX.lock"
+}
+
+# Runs a step of the prefix's start with its output in a file (the services it starts may
+# write there long after), and when the step fails says on stderr which, and what Wine said:
+# otherwise a program that could not start would fail with nothing to show why.
+morvane_wine_start_step() {
+  local log status=0
+  log=$(mktemp "${TMPDIR:-/tmp}/morvane-wine-start.XXXXXX")
+  WINEDEBUG=err+all "$@" </dev/null >"$log" 2>&1 8>&- || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "wine-env.sh: '$*' failed in $WINEPREFIX (exit status $status); Wine said:" >&2
+    grep -v -e 'wine32' -e 'multiarch' -e 'i386' "$log" >&2
+  fi
+  rm -f "$log"
+  return "$status"
 }
 
 # A folder with the TrueType fonts the program and its tests ask for (DejaVu, Liberation).

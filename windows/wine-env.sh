@@ -43,7 +43,7 @@ morvane_wine_start_step() {
   WINEDEBUG=err+all "$@" </dev/null >"$log" 2>&1 8>&- || status=$?
   if [ "$status" -ne 0 ]; then
     echo "wine-env.sh: '$*' failed in $WINEPREFIX (exit status $status); Wine said:" >&2
-    grep -v -e 'wine32' -e 'multiarch' -e 'i386' "$log" >&2
+    grep -v -e 'wine32' -e 'multiarch' -e 'i386' "$log" >&2 || true
   fi
   rm -f "$log"
   return "$status"

@@ -179,23 +179,29 @@ BENCHMARK(BM_PutProgramAndConvert)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// A program in one line, megabytes without a line break, in the source pane: the time from
-// a PageDown to the pane's next paint, once the text is in, from the middle of the line.
-void BM_PageDownInOneLongLine(benchmark::State& state) {
-  const auto size = static_cast<std::size_t>(state.range(0));
-  frmConvert& form = Window();
-  toolkit::CodeTextBox& pane = form.txtProg(1);
+void PlaceCaretHalfway(toolkit::CodeTextBox& pane, const QString& line) {
+  QTextCursor cursor = pane.textCursor();
+  cursor.setPosition(static_cast<int>(line.size() / 2));
+  pane.setTextCursor(cursor);
+}
+
+// A program of `size` bytes in one line, without its line breaks, in the focused source
+// pane, with the caret halfway: finding the caret's place costs more the further into the
+// line it is. Returns the line.
+QString OneLongLineInPane(toolkit::CodeTextBox& pane, std::size_t size) {
   QString line = Program(size, Apis::ConversionDirection::CatToFxi);
   line.remove(QChar(13)).remove(QChar(10));
   pane.SetText(line);
   pane.setFocus();
-  // Halfway: finding the caret's place costs more the further into the line it is.
-  const auto middle = [&pane, &line] {
-    QTextCursor cursor = pane.textCursor();
-    cursor.setPosition(static_cast<int>(line.size() / 2));
-    pane.setTextCursor(cursor);
-  };
-  middle();
+  PlaceCaretHalfway(pane, line);
+  return line;
+}
+
+// A program in one line, megabytes without a line break, in the source pane: the time from
+// a PageDown to the pane's next paint, once the text is in, from the middle of the line.
+void BM_PageDownInOneLongLine(benchmark::State& state) {
+  toolkit::CodeTextBox& pane = Window().txtProg(1);
+  const QString line = OneLongLineInPane(pane, static_cast<std::size_t>(state.range(0)));
   const PaintCounter painted(*pane.viewport());
   if (!WaitForPaints({{&painted, painted.Count()}})) return state.SkipWithError("no paint");
   for (auto _ : state) {
@@ -204,7 +210,7 @@ void BM_PageDownInOneLongLine(benchmark::State& state) {
     QTest::keyClick(&pane, Qt::Key_PageDown);
     if (!WaitForPaints({{&painted, before}})) return state.SkipWithError("no paint");
     state.SetIterationTime(SecondsSince(start));
-    if (pane.textCursor().atEnd()) middle();
+    if (pane.textCursor().atEnd()) PlaceCaretHalfway(pane, line);
   }
   pane.SetText(QString());
 }
@@ -219,17 +225,9 @@ BENCHMARK(BM_PageDownInOneLongLine)
 // Typing into the middle of a program in one line, and undoing it: the time from the key to
 // the pane's next paint.
 void BM_KeyInOneLongLine(benchmark::State& state) {
-  const auto size = static_cast<std::size_t>(state.range(0));
   const bool undo = state.range(1) != 0;
-  frmConvert& form = Window();
-  toolkit::CodeTextBox& pane = form.txtProg(1);
-  QString line = Program(size, Apis::ConversionDirection::CatToFxi);
-  line.remove(QChar(13)).remove(QChar(10));
-  pane.SetText(line);
-  pane.setFocus();
-  QTextCursor cursor = pane.textCursor();
-  cursor.setPosition(static_cast<int>(line.size() / 2));
-  pane.setTextCursor(cursor);
+  toolkit::CodeTextBox& pane = Window().txtProg(1);
+  OneLongLineInPane(pane, static_cast<std::size_t>(state.range(0)));
   const PaintCounter painted(*pane.viewport());
   if (!WaitForPaints({{&painted, painted.Count()}})) return state.SkipWithError("no paint");
   const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {

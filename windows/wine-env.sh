@@ -13,6 +13,11 @@ morvane_wine_vars() {
   export WINEPREFIX=$1 WINEARCH=win64 WINEDEBUG=-all
   # No Mono or Gecko installer on the prefix's first start, no menu entries on the desktop.
   export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
+  # Every start of Wine goes through wine-loader/wine, which keeps its layout fixed.
+  case ":$PATH:" in
+    *":$morvane_wine_root/windows/wine-loader:"*) ;;
+    *) export PATH=$morvane_wine_root/windows/wine-loader:$PATH ;;
+  esac
 }
 
 morvane_wine_env() {
@@ -23,7 +28,7 @@ morvane_wine_env() {
   (
     flock 8
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
-      morvane_wine_start_step wineboot -i || exit
+      morvane_wine_start_step wine wineboot -i || exit
     fi
     # Wine's background services (and the server) stay up after the program that started
     # them and keep its standard output open, so a caller reading it would wait for them.

@@ -54,7 +54,10 @@ fi
 run "$loader:$loader/:$work/no-personality:$work/wine-bin:$PATH" one
 [ "$status" = 3 ] || fail "without a settable personality wine did not run (got $status: $output)"
 grep -qxF '<one>' <<<"$output" || fail "without a settable personality the arguments changed: $output"
-randomisation_off && fail "randomisation was off although setarch refused: $output"
+# (unless this test itself already runs without it, as under gdb or setarch -R)
+if ((($(sed 's/^/0x/' /proc/self/personality) & 0x0040000) == 0)); then
+  randomisation_off && fail "randomisation was off although setarch refused: $output"
+fi
 
 run "$loader:/nonexistent" one
 [ "$status" = 127 ] && grep -q 'no wine in PATH' <<<"$output" ||

@@ -43,7 +43,7 @@ stop_own_prefix() {
 stop_own_prefix
 
 desktop_begin
-trap 'status=$?; stop_own_prefix; (exit "$status"); stop_everything' EXIT
+trap 'status=$?; stop_own_prefix; stop_everything "$status"' EXIT
 
 # The locale, for Wine and for the program alike. The test's own tools stay in theirs
 # (ImageMagick, for one, misreads its options in a Turkish locale).
@@ -60,7 +60,9 @@ in_locale() {
 }
 
 launch_morvane() {
-  in_locale exec "$MORVANE" >"$DESKTOP_WORK/morvane.log" 2>&1 &
+  # Through env, so that MORVANE_PID is the program's own.
+  env LOCPATH="$DESKTOP_WORK/locales" LANG="$locale.UTF-8" LC_ALL="$locale.UTF-8" \
+    "$MORVANE" >"$DESKTOP_WORK/morvane.log" 2>&1 &
   MORVANE_PID=$!
   STARTED_PIDS+=("$MORVANE_PID")
 }
@@ -107,6 +109,10 @@ expect_ansi() {
     # Whether the copy reached the X clipboard at all (the Unix program's copy is there).
     note "the X clipboard holds:"
     timeout 5 xclip -selection clipboard -o -t UTF8_STRING 2>&1 | od -An -tu1 | head -n 3 >&2 || true
+    note "its owner offers:"
+    timeout 5 xclip -selection clipboard -o -t TARGETS 2>&1 | head -n 20 >&2 || true
+    local shot=$SHOTS/ansi-clipboard-$locale-direction-$direction-failed.png
+    timeout 10 import -window "$MAIN" "$shot" && note "screenshot: $shot"
     fail "$what"
   fi
 }
@@ -132,6 +138,12 @@ check_conversion
   fail "source codes miscounted"
 
 ansi_put "$DESKTOP_WORK/clipboard.in"
+# The Unix program reads the clipboard as soon as it starts: first Wine's bridge must have
+# offered the ANSI program's text to X, as it has long done when a user switches programs.
+if [ -z "${CLIPBOARD_TOOL:-}" ]; then
+  wait_until "$STEP_TIMEOUT" clipboard_has_text ||
+    fail "Wine's bridge did not offer the ANSI program's text on the X clipboard"
+fi
 start_morvane
 
 copy_pane source

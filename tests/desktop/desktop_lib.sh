@@ -37,8 +37,9 @@ fail() {
 
 note() { printf '%s\n' "$*" >&2; }
 
+# stop_everything [STATUS]: ends the test with STATUS, by default that of the last command.
 stop_everything() {
-  local status=$? i pid
+  local status=${1:-$?} i pid
   # Newest first, each gone before the next: the program and xclip, then the window
   # manager, then the server they talk to.
   for ((i = ${#STARTED_PIDS[@]} - 1; i >= 0; i--)); do

@@ -24,6 +24,17 @@ QPlatformWindow* NativeWindow(const QWidget& window) {
   }
   return window.windowHandle()->handle();
 }
+
+// The window system's place and size of a window in device pixels. X11 and Windows give
+// them so; Qt's Wayland plugin gives them in the compositor's logical pixels, which the
+// window's buffer scale (its platform ratio) multiplies.
+QRect NativeDeviceGeometry(const QPlatformWindow& native) {
+  const QRect geometry = native.geometry();
+  const qreal scale = native.devicePixelRatio();
+  if (scale == 1) return geometry;
+  return {QPoint(DeviceEdge(geometry.x(), scale), DeviceEdge(geometry.y(), scale)),
+          QSize(DeviceEdge(geometry.width(), scale), DeviceEdge(geometry.height(), scale))};
+}
 #endif
 
 QSize RoundedUp(QSize logical, qreal ratio) {
@@ -40,14 +51,16 @@ int DeviceEdge(double logical, qreal ratio) {
 
 QSize DeviceSize(const QWidget& widget) {
 #if MORVANE_HAVE_QPA
-  if (const QPlatformWindow* native = NativeWindow(widget)) return native->geometry().size();
+  if (const QPlatformWindow* native = NativeWindow(widget)) {
+    return NativeDeviceGeometry(*native).size();
+  }
 #endif
   return RoundedUp(widget.size(), PixelRatio(widget));
 }
 
 QRect WindowDeviceGeometry(const QWidget& window) {
 #if MORVANE_HAVE_QPA
-  if (const QPlatformWindow* native = NativeWindow(window)) return native->geometry();
+  if (const QPlatformWindow* native = NativeWindow(window)) return NativeDeviceGeometry(*native);
 #endif
   const qreal ratio = PixelRatio(window);
   return {QPoint(DeviceEdge(window.x(), ratio), DeviceEdge(window.y(), ratio)),

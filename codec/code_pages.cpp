@@ -1,11 +1,11 @@
-#include "toolkit/code_pages.h"
+#include "codec/code_pages.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <vector>
 
-namespace toolkit {
+namespace codec {
 namespace {
 
 struct CodePageTable {
@@ -367,4 +367,4 @@ std::string LocaleOfEnvironment() {
   return "C";
 }
 
-}  // namespace toolkit
+}  // namespace codec

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace toolkit {
+namespace codec {
 
 // A byte and a character of a code page; for a byte that the code page leaves undefined, the
 // private-use character that Windows nevertheless gives it.
@@ -40,4 +40,4 @@ int CodePageOfLocale(std::string_view locale);
 // The locale of character handling as the C library takes it: LC_ALL, LC_CTYPE or LANG.
 std::string LocaleOfEnvironment();
 
-}  // namespace toolkit
+}  // namespace codec

@@ -1,4 +1,4 @@
-#include "toolkit/startup_clipboard.h"
+#include "main_window/startup_clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -6,9 +6,9 @@
 #include <QTextDocument>
 #include <utility>
 
-#include "toolkit/code_text.h"
+#include "toolkit/qt_codec.h"
 
-namespace toolkit {
+namespace Apis {
 namespace {
 
 // Ctrl+V, Shift+Insert ...; Ctrl+Shift+Insert pastes the X selection, not the clipboard.
@@ -21,14 +21,14 @@ bool PastesClipboard(const QKeyEvent& key) {
 
 }  // namespace
 
-StartupClipboardLoad::StartupClipboardLoad(CodeTextBox& pane,
+StartupClipboardLoad::StartupClipboardLoad(toolkit::CodeTextBox& pane,
                                            std::function<void(StartupClipboard)> finished)
     : pane_(pane), finished_(std::move(finished)) {
   watch_ = connect(pane_.document(), &QTextDocument::contentsChange, this,
                    [this](int /*from*/, int removed, int added) { PaneChanged(removed, added); });
   pane_.installEventFilter(this);
-  read_ = StartClipboardRead([this](const ClipboardContent& content) {
-    Arrived(CodesFromTexts(content.unicodeText, content.ansiText));
+  read_ = toolkit::StartClipboardRead([this](const toolkit::ClipboardContent& content) {
+    Arrived(toolkit::CodesFromTexts(content.unicodeText, content.ansiText));
   });
 }
 
@@ -85,4 +85,4 @@ void StartupClipboardLoad::Arrived(const QString& codes) {
   std::exchange(finished_, {})(outcome);
 }
 
-}  // namespace toolkit
+}  // namespace Apis

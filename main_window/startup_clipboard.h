@@ -12,7 +12,7 @@
 #include "toolkit/clipboard_read.h"
 #include "toolkit/code_text_box.h"
 
-namespace toolkit {
+namespace Apis {
 
 enum class StartupClipboard {
   Loaded,            // the text is in the pane
@@ -23,7 +23,7 @@ enum class StartupClipboard {
 class StartupClipboardLoad final : public QObject {
  public:
   // Starts reading; `finished` is told, once, what became of the text.
-  StartupClipboardLoad(CodeTextBox& pane, std::function<void(StartupClipboard)> finished);
+  StartupClipboardLoad(toolkit::CodeTextBox& pane, std::function<void(StartupClipboard)> finished);
   ~StartupClipboardLoad() override;
 
   bool Reading() const { return read_ != nullptr && !arrived_; }
@@ -37,14 +37,14 @@ class StartupClipboardLoad final : public QObject {
   void PaneChanged(int removed, int added);
   void Arrived(const QString& codes);
 
-  CodeTextBox& pane_;
+  toolkit::CodeTextBox& pane_;
   std::function<void(StartupClipboard)> finished_;
   bool changedByUser_ = false;
   bool arrived_ = false;
   // Where each paste made meanwhile puts the text.
   std::vector<QTextCursor> pastes_;
   QMetaObject::Connection watch_;
-  std::unique_ptr<ClipboardRead> read_;
+  std::unique_ptr<toolkit::ClipboardRead> read_;
 };
 
-}  // namespace toolkit
+}  // namespace Apis

@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -13,9 +12,11 @@
 #include <thread>
 #include <utility>
 
-#include "toolkit/clipboard_read_platform.h"
+#include "platform/clipboard_reads.h"
+#include "platform/global_memory_windows.h"
+#include "platform/timed_clipboard_read.h"
 
-namespace toolkit {
+namespace platform {
 namespace {
 
 // What the clipboard holds as it is: its Unicode text and its ANSI text, each up to its
@@ -29,14 +30,8 @@ struct ClipboardData {
 // code page; Windows makes it of the Unicode text where a program put only that.
 std::optional<std::string> AnsiTextOfClipboard() {
   HANDLE handle = GetClipboardData(CF_TEXT);
-  const auto* text = handle == nullptr ? nullptr : static_cast<const char*>(GlobalLock(handle));
-  if (text == nullptr) return std::nullopt;
-  const std::size_t capacity = GlobalSize(handle);
-  std::size_t length = 0;
-  while (length < capacity && text[length] != '\0') ++length;
-  std::string bytes(text, length);
-  GlobalUnlock(handle);
-  return bytes;
+  if (handle == nullptr) return std::nullopt;
+  return TextOfGlobalMemory<char>(handle);
 }
 
 // Another program may hold the clipboard open for a moment.
@@ -53,13 +48,7 @@ ClipboardData ReadClipboardData() {
   ClipboardData data;
   if (!OpenClipboardSoon()) return data;
   if (HANDLE handle = GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* text = static_cast<const wchar_t*>(GlobalLock(handle))) {
-      const std::size_t capacity = GlobalSize(handle) / sizeof(wchar_t);
-      std::size_t length = 0;
-      while (length < capacity && text[length] != L'\0') ++length;
-      data.unicodeText.assign(text, length);
-      GlobalUnlock(handle);
-    }
+    data.unicodeText = TextOfGlobalMemory<wchar_t>(handle).value_or(std::wstring());
   }
   data.ansiText = AnsiTextOfClipboard();
   CloseClipboard();
@@ -74,21 +63,20 @@ ClipboardContent ContentOfClipboardData(const ClipboardData& data) {
   return content;
 }
 
-class WindowsClipboardRead final : public QObject, public ClipboardRead {
+class WindowsClipboardRead final : public TimedClipboardRead {
  public:
   explicit WindowsClipboardRead(ClipboardReadDone done)
-      : done_(std::move(done)), shared_(std::make_shared<Shared>()) {
+      : TimedClipboardRead(std::move(done)), shared_(std::make_shared<Shared>()) {
     // An owner that never renders keeps the thread, not the window, waiting; the thread
     // is left to end with the program.
-    silence_.setSingleShot(true);
-    connect(&silence_, &QTimer::timeout, this, [this] { Finish({}); });
-    silence_.start(kClipboardReadTimeoutMs);
+    WaitForOwner();
     std::thread([shared = shared_, self = this] {
       ClipboardData data = ReadClipboardData();
       const std::lock_guard lock(shared->mutex);
       if (shared->abandoned) return;
       QMetaObject::invokeMethod(
-          self, [self, data = std::move(data)] { self->Finish(data); }, Qt::QueuedConnection);
+          self, [self, data = std::move(data)] { self->Finish(ContentOfClipboardData(data)); },
+          Qt::QueuedConnection);
     }).detach();
   }
 
@@ -106,18 +94,9 @@ class WindowsClipboardRead final : public QObject, public ClipboardRead {
     shared_->abandoned = true;
   }
 
-  void Finish(const ClipboardData& data) {
-    if (std::exchange(finished_, true)) return;
-    silence_.stop();
-    Abandon();
-    // The last thing done here: the caller may end this read from within.
-    std::exchange(done_, {})(ContentOfClipboardData(data));
-  }
+  void Ended() override { Abandon(); }
 
-  ClipboardReadDone done_;
   std::shared_ptr<Shared> shared_;
-  QTimer silence_;
-  bool finished_ = false;
 };
 
 }  // namespace
@@ -126,4 +105,4 @@ std::unique_ptr<ClipboardRead> StartWindowsClipboardRead(ClipboardReadDone done)
   return std::make_unique<WindowsClipboardRead>(std::move(done));
 }
 
-}  // namespace toolkit
+}  // namespace platform

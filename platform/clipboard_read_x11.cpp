@@ -7,15 +7,17 @@
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QString>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <utility>
 
-#include "toolkit/clipboard_read_platform.h"
+#include "platform/clipboard_reads.h"
+#include "platform/timed_clipboard_read.h"
 
-namespace toolkit {
+namespace platform {
 namespace {
 
 // Replies and events of xcb are malloc'ed.
@@ -40,11 +42,9 @@ QString TextOfSelection(const Selection& selection) {
   return selection.utf8 ? QString::fromUtf8(selection.bytes) : QString::fromLatin1(selection.bytes);
 }
 
-class X11ClipboardRead final : public QObject, public ClipboardRead {
+class X11ClipboardRead final : public TimedClipboardRead {
  public:
-  explicit X11ClipboardRead(ClipboardReadDone done) : done_(std::move(done)) {
-    silence_.setSingleShot(true);
-    connect(&silence_, &QTimer::timeout, this, [this] { Finish({}); });
+  explicit X11ClipboardRead(ClipboardReadDone done) : TimedClipboardRead(std::move(done)) {
     if (!Connect()) {
       // Said from the event loop, as an answer is.
       QTimer::singleShot(0, this, [this] { Finish({}); });
@@ -96,11 +96,11 @@ class X11ClipboardRead final : public QObject, public ClipboardRead {
     xcb_convert_selection(connection_.get(), window_, atoms_.clipboard, target, atoms_.property,
                           XCB_CURRENT_TIME);
     xcb_flush(connection_.get());
-    silence_.start(kClipboardReadTimeoutMs);
+    WaitForOwner();
   }
 
   void TakeEvents() {
-    while (!finished_) {
+    while (!IsFinished()) {
       const Owned<xcb_generic_event_t> event(xcb_poll_for_event(connection_.get()));
       if (!event) break;
       switch (event->response_type & 0x7F) {
@@ -114,7 +114,7 @@ class X11ClipboardRead final : public QObject, public ClipboardRead {
           break;
       }
     }
-    if (!finished_ && xcb_connection_has_error(connection_.get()) != 0) Finish({});
+    if (!IsFinished() && xcb_connection_has_error(connection_.get()) != 0) Finish({});
   }
 
   void SelectionNotify(const xcb_selection_notify_event_t& notify) {
@@ -134,10 +134,10 @@ class X11ClipboardRead final : public QObject, public ClipboardRead {
     if (chunk->type == atoms_.incr) {
       // A large text comes in pieces; taking the property away asked for the first one.
       incremental_ = true;
-      silence_.start(kClipboardReadTimeoutMs);
+      WaitForOwner();
       return;
     }
-    Finish(Selection{std::move(chunk->bytes), chunk->type != XCB_ATOM_STRING});
+    Finish(TextOfSelection(Selection{std::move(chunk->bytes), chunk->type != XCB_ATOM_STRING}));
   }
 
   void PropertyNotify(const xcb_property_notify_event_t& notify) {
@@ -148,10 +148,10 @@ class X11ClipboardRead final : public QObject, public ClipboardRead {
     std::optional<Chunk> chunk = TakeProperty();
     if (!chunk) return Finish({});
     if (chunk->bytes.isEmpty()) {
-      return Finish(Selection{std::move(received_), chunk->type != XCB_ATOM_STRING});
+      return Finish(TextOfSelection(Selection{std::move(received_), chunk->type != XCB_ATOM_STRING}));
     }
     received_ += chunk->bytes;
-    silence_.start(kClipboardReadTimeoutMs);
+    WaitForOwner();
   }
 
   struct Chunk {
@@ -178,15 +178,8 @@ class X11ClipboardRead final : public QObject, public ClipboardRead {
   // The connection, and with it the window, stays until the read is destroyed: a window
   // that vanishes while another client walks the tree of windows (as tools looking for
   // the program's window do, just after it starts) fails that client's requests.
-  void Finish(const Selection& selection) {
-    if (std::exchange(finished_, true)) return;
-    silence_.stop();
-    notifier_.reset();
-    // The last thing done here: the caller may end this read from within.
-    std::exchange(done_, {})(TextOfSelection(selection));
-  }
+  void Ended() override { notifier_.reset(); }
 
-  ClipboardReadDone done_;
   std::unique_ptr<xcb_connection_t, Disconnect> connection_;
   xcb_window_t window_ = 0;
   Atoms atoms_;
@@ -194,8 +187,6 @@ class X11ClipboardRead final : public QObject, public ClipboardRead {
   bool incremental_ = false;
   QByteArray received_;
   std::unique_ptr<QSocketNotifier> notifier_;
-  QTimer silence_;  // the owner's time to answer
-  bool finished_ = false;
 };
 
 }  // namespace
@@ -204,4 +195,4 @@ std::unique_ptr<ClipboardRead> StartX11ClipboardRead(ClipboardReadDone done) {
   return std::make_unique<X11ClipboardRead>(std::move(done));
 }
 
-}  // namespace toolkit
+}  // namespace platform

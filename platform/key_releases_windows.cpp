@@ -1,10 +1,6 @@
-#include "toolkit/key_releases_windows.h"
+#include "platform/key_releases_windows.h"
 
-#include <QCoreApplication>
-
-#include "toolkit/key_releases.h"
-
-namespace toolkit {
+namespace platform {
 namespace {
 
 constexpr LPARAM kWasDown = LPARAM{1} << 30;
@@ -40,9 +36,4 @@ void LostKeyReleases::See(const MSG& message) {
   }
 }
 
-void MendLostKeyReleases(QCoreApplication& application) {
-  static LostKeyReleases filter;  // for the program's whole run
-  application.installNativeEventFilter(&filter);
-}
-
-}  // namespace toolkit
+}  // namespace platform

@@ -1,5 +1,5 @@
 #pragma once
-// The Windows side of MendLostKeyReleases, open to its tests.
+// Windows: what MendLostKeyReleases installs, open to its tests.
 
 #include <windows.h>
 
@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <bitset>
 
-namespace toolkit {
+namespace platform {
 
 // Sees every key message before Qt does. The system marks a repeated press as one whose key
 // was down before (bit 30 of lParam); a press it calls fresh while the key's last press
@@ -24,4 +24,4 @@ class LostKeyReleases : public QAbstractNativeEventFilter {
   std::bitset<256> down_;
 };
 
-}  // namespace toolkit
+}  // namespace platform

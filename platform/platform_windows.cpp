@@ -1,16 +1,24 @@
-// Windows: the ANSI code page, its conversions, and the clipboard's and drops' ANSI text
-// (CF_TEXT), which Qt itself only makes from and into Unicode text through that code page.
-#include "toolkit/ansi_text.h"
+// Windows: what the program asks of the system (platform.h). Among it the ANSI code page,
+// its conversions, and the clipboard's and drops' ANSI text (CF_TEXT), which Qt itself only
+// makes from and into Unicode text through that code page.
+#include "platform/platform.h"
 
 #include <windows.h>
 
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QtGlobal>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/private/qwindowsmime_p.h>
 #include <memory>
 
-namespace toolkit {
+#include "platform/clipboard_reads.h"
+#include "platform/global_memory_windows.h"
+#include "platform/key_releases_windows.h"
+
+namespace platform {
 namespace {
 
 const QString kAnsiTextMime = QStringLiteral("application/x-morvane-ansi-text");
@@ -37,18 +45,6 @@ bool PutInGlobalMemory(const QByteArray& bytes, STGMEDIUM* medium) {
   medium->hGlobal = memory;
   medium->pUnkForRelease = nullptr;
   return true;
-}
-
-// The bytes of an ANSI text up to its NUL.
-QByteArray BytesOfGlobalText(HGLOBAL memory) {
-  const auto* text = static_cast<const char*>(GlobalLock(memory));
-  if (text == nullptr) return QByteArray();
-  const SIZE_T size = GlobalSize(memory);
-  SIZE_T length = 0;
-  while (length < size && text[length] != '\0') ++length;
-  QByteArray bytes(text, static_cast<qsizetype>(length));
-  GlobalUnlock(memory);
-  return bytes;
 }
 
 // CF_TEXT as the bytes of kAnsiTextMime, both ways, with CF_LOCALE going out beside it.
@@ -88,7 +84,9 @@ class AnsiTextConverter final : public QNativeInterface::Private::QWindowsMime {
     STGMEDIUM medium{};
     if (dataObject->GetData(&format, &medium) != S_OK) return QVariant();
     QVariant bytes;
-    if (medium.tymed == TYMED_HGLOBAL) bytes = BytesOfGlobalText(medium.hGlobal);
+    if (medium.tymed == TYMED_HGLOBAL) {
+      bytes = QByteArray::fromStdString(TextOfGlobalMemory<char>(medium.hGlobal).value_or(std::string()));
+    }
     ReleaseStgMedium(&medium);
     return bytes;
   }
@@ -109,7 +107,36 @@ bool InstallConverter() {
   return true;
 }
 
+// The system's dots per inch, as the desktop has them (96 is 100 %).
+int SystemDpi() {
+  HDC screen = GetDC(nullptr);
+  if (screen == nullptr) return 96;
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
 }  // namespace
+
+void ChooseWindowSystem() {}
+
+void ChooseFontEngineForDisplayScale() {
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
+  if (SystemDpi() % 96 != 0) qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("windows:fontengine=freetype"));
+}
+
+void MendLostKeyReleases(QCoreApplication& application) {
+  static LostKeyReleases filter;  // for the program's whole run
+  application.installNativeEventFilter(&filter);
+}
+
+bool CanPlaceWindows() { return true; }
+
+std::unique_ptr<ClipboardRead> StartClipboardRead(ClipboardReadDone done,
+                                                  std::function<QString()> /*readQtClipboard*/) {
+  if (QGuiApplication::platformName() != QStringLiteral("windows")) return nullptr;
+  return StartWindowsClipboardRead(std::move(done));
+}
 
 int SystemAnsiCodePage() { return static_cast<int>(GetACP()); }
 
@@ -145,4 +172,4 @@ QString AnsiTextMimeType() {
   return installed ? kAnsiTextMime : QString();
 }
 
-}  // namespace toolkit
+}  // namespace platform

@@ -1,13 +1,12 @@
 // Each code page's table against the system's own conversion: on Windows its
 // MultiByteToWideChar and WideCharToMultiByte, elsewhere glibc's iconv. All 256 codes to
 // characters and back, and the bytes that the code page leaves undefined.
-#include "toolkit/code_pages.h"
+#include "codec/code_pages.h"
 
 #include <gtest/gtest.h>
 
-#include <QByteArray>
-#include <QtGlobal>
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,15 +20,28 @@
 
 namespace {
 
+// An empty value removes the variable.
+void SetVariable(const char* name, const std::string& value) {
+#ifdef _WIN32
+  _putenv_s(name, value.c_str());
+#else
+  if (value.empty()) {
+    unsetenv(name);
+  } else {
+    setenv(name, value.c_str(), 1);
+  }
+#endif
+}
+
 bool IsUndefined(int codePage, int code) {
-  const auto undefined = toolkit::UndefinedCodes(codePage);
+  const auto undefined = codec::UndefinedCodes(codePage);
   return std::find(undefined.begin(), undefined.end(), code) != undefined.end();
 }
 
 #ifdef _WIN32
 
 std::optional<char16_t> PrivateUseOf(int codePage, int code) {
-  for (const toolkit::PrivateUseByte& byte : toolkit::PrivateUseBytes(codePage)) {
+  for (const codec::PrivateUseByte& byte : codec::PrivateUseBytes(codePage)) {
     if (byte.code == code) return byte.character;
   }
   return std::nullopt;
@@ -56,10 +68,10 @@ std::optional<std::string> SystemBytes(int codePage, int character) {
 }
 
 TEST(CodePageTables, AreWindowsOwnConversion) {
-  for (const int codePage : toolkit::TableCodePages()) {
+  for (const int codePage : codec::TableCodePages()) {
     for (int code = 0; code < 256; ++code) {
       const auto byte = static_cast<unsigned char>(code);
-      const int character = toolkit::CharOfCode(codePage, byte);
+      const int character = codec::CharOfCode(codePage, byte);
       const auto strict = SystemChars(codePage, byte, MB_ERR_INVALID_CHARS);
       if (IsUndefined(codePage, code)) {
         // Windows gives an undefined byte its C1 control or a private-use character.
@@ -129,14 +141,14 @@ constexpr int kHebrewWindowsOnly = 0xCA;
 constexpr char16_t kHebrewPointQamatsQatan = 0x05BA;
 
 TEST(CodePageTables, AreGlibcsIconvWithWindowsUndefinedBytes) {
-  for (const int codePage : toolkit::TableCodePages()) {
+  for (const int codePage : codec::TableCodePages()) {
     const std::string name = "CP" + std::to_string(codePage);
     Iconv decode("UTF-16LE", name);
     Iconv encode(name, "UTF-16LE");
     ASSERT_TRUE(decode.Opened() && encode.Opened()) << "iconv has no " << name;
     for (int code = 0; code < 256; ++code) {
       const auto byte = static_cast<unsigned char>(code);
-      const int character = toolkit::CharOfCode(codePage, byte);
+      const int character = codec::CharOfCode(codePage, byte);
       const auto chars = decode.Convert(std::string(1, static_cast<char>(code)));
       if (IsUndefined(codePage, code)) {
         EXPECT_FALSE(chars) << name << ": iconv has a character for undefined " << code;
@@ -158,24 +170,24 @@ TEST(CodePageTables, AreGlibcsIconvWithWindowsUndefinedBytes) {
 #endif
 
 TEST(CodePageTables, TakeEveryCodeToOneCharacterAndBack) {
-  for (const int codePage : toolkit::TableCodePages()) {
+  for (const int codePage : codec::TableCodePages()) {
     std::vector<char16_t> seen;
     for (int code = 0; code < 256; ++code) {
-      const char16_t character = toolkit::CharOfCode(codePage, static_cast<unsigned char>(code));
+      const char16_t character = codec::CharOfCode(codePage, static_cast<unsigned char>(code));
       EXPECT_EQ(std::count(seen.begin(), seen.end(), character), 0) << codePage << " " << code;
       seen.push_back(character);
-      EXPECT_EQ(toolkit::CodeOfChar(codePage, character), code) << codePage << " " << code;
+      EXPECT_EQ(codec::CodeOfChar(codePage, character), code) << codePage << " " << code;
     }
     // Windows' private-use characters of undefined bytes come in as those bytes.
-    for (const toolkit::PrivateUseByte& byte : toolkit::PrivateUseBytes(codePage)) {
+    for (const codec::PrivateUseByte& byte : codec::PrivateUseBytes(codePage)) {
       EXPECT_TRUE(IsUndefined(codePage, byte.code)) << codePage << " " << byte.code;
-      EXPECT_EQ(toolkit::CodeOfChar(codePage, byte.character), byte.code) << codePage;
+      EXPECT_EQ(codec::CodeOfChar(codePage, byte.character), byte.code) << codePage;
     }
-    EXPECT_FALSE(toolkit::CodeOfChar(codePage, 0x4E2D)) << codePage;
+    EXPECT_FALSE(codec::CodeOfChar(codePage, 0x4E2D)) << codePage;
   }
-  EXPECT_TRUE(toolkit::HasCodePageTable(1250));
-  EXPECT_FALSE(toolkit::HasCodePageTable(932));
-  EXPECT_FALSE(toolkit::HasCodePageTable(1249));
+  EXPECT_TRUE(codec::HasCodePageTable(1250));
+  EXPECT_FALSE(codec::HasCodePageTable(932));
+  EXPECT_FALSE(codec::HasCodePageTable(1249));
 }
 
 TEST(CodePageOfLocale, FollowsTheLanguageAsWineDoes) {
@@ -194,12 +206,15 @@ TEST(CodePageOfLocale, FollowsTheLanguageAsWineDoes) {
       // Windows' code pages of these take two bytes a character: not for the codes.
       {"ja_JP.UTF-8", 1252}, {"zh_CN.GB18030", 1252}, {"ko_KR", 1252},      {"zh_TW", 1252},
   };
-  for (const Case& c : cases) EXPECT_EQ(toolkit::CodePageOfLocale(c.locale), c.codePage) << c.locale;
+  for (const Case& c : cases) EXPECT_EQ(codec::CodePageOfLocale(c.locale), c.codePage) << c.locale;
 }
 
 TEST(CodePageOfLocale, TheLocaleIsLcAllThenLcCtypeThenLang) {
-  const QByteArray saved[] = {qgetenv("LC_ALL"), qgetenv("LC_CTYPE"), qgetenv("LANG")};
   const char* const names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+  std::string saved[3];
+  for (int i = 0; i < 3; ++i) {
+    if (const char* value = std::getenv(names[i])) saved[i] = value;
+  }
   struct Case {
     const char* lcAll;
     const char* lcCtype;
@@ -214,22 +229,10 @@ TEST(CodePageOfLocale, TheLocaleIsLcAllThenLcCtypeThenLang) {
   };
   for (const Case& c : cases) {
     const char* values[] = {c.lcAll, c.lcCtype, c.lang};
-    for (int i = 0; i < 3; ++i) {
-      if (*values[i] == '\0') {
-        qunsetenv(names[i]);
-      } else {
-        qputenv(names[i], values[i]);
-      }
-    }
-    EXPECT_EQ(toolkit::LocaleOfEnvironment(), c.locale);
+    for (int i = 0; i < 3; ++i) SetVariable(names[i], values[i]);
+    EXPECT_EQ(codec::LocaleOfEnvironment(), c.locale);
   }
-  for (int i = 0; i < 3; ++i) {
-    if (saved[i].isNull()) {
-      qunsetenv(names[i]);
-    } else {
-      qputenv(names[i], saved[i]);
-    }
-  }
+  for (int i = 0; i < 3; ++i) SetVariable(names[i], saved[i]);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "toolkit/key_releases_windows.h"
+#include "platform/key_releases_windows.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ TEST(LostKeyReleases, HandsOnTheReleaseOfAFreshPressWhoseLastPressHadNone) {
     SCOPED_TRACE(c.what);
     RecordingWindow window;
     ASSERT_NE(window.handle(), nullptr);
-    toolkit::LostKeyReleases filter;
+    platform::LostKeyReleases filter;
     for (const KeyMessage& m : c.seen) {
       MSG msg{};
       msg.hwnd = window.handle();

@@ -44,6 +44,15 @@ void SetNativeWindowGeometry(QWidget& window, const QRect& device) {
   }
 }
 
+void MapWindowAnew(QWidget& window) {
+  QPlatformWindow* native = NativeWindow(window);
+  if (native == nullptr) return;
+  native->setVisible(false);
+  native->setVisible(true);
+  // Its new surface has no picture yet.
+  window.update();
+}
+
 std::optional<QRect> NativeScreenGeometry(const QScreen& screen) {
   if (const QPlatformScreen* native = screen.handle()) {
     return Scaled(native->geometry(), native->devicePixelRatio());

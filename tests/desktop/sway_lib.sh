@@ -81,7 +81,9 @@ for line in walk(json.load(sys.stdin), "tiled"):
 
 # The line of sway_windows for the window named exactly $1.
 sway_window() {
-  sway_windows | awk -v name="$1" '{ n = $0; sub(/^([^ ]+ ){8}/, "", n) } n == name { print; exit }'
+  sway_windows | awk -v name="$1" '{
+    n = $9; for (i = 10; i <= NF; i++) n = n " " $i
+  } n == name { print; exit }'
 }
 
 # Whether the window named $1 ("kind x y w h focused shell app_id" in shell variables)
@@ -95,7 +97,7 @@ sway_window_satisfies() {
 expect_sway_window() {
   local name=$1 test=$2 what=$3
   wait_until "$STEP_TIMEOUT" sway_window_satisfies "$name" "$test" ||
-    fail "$what: sway has $(sway_window "$name" || true), wanted $test"
+    fail "$what: sway has $(sway_window "$name" || true), wanted $test; all its windows: $(sway_windows 2>&1)"
   note "ok: $what ($(sway_window "$name"))"
 }
 

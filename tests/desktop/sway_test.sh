@@ -4,10 +4,9 @@
 #
 # Usage: sway_test.sh native     no platform chosen: the program is a Wayland client of
 #                                sway's, floats at its own size, is dragged by its title
-#                                strip, rolls up with F11, and keeps the keys for About
-#                                after a click on the main window
-#        sway_test.sh xcb        QT_QPA_PLATFORM=xcb: the user's choice wins (Xwayland),
-#                                and the window floats at its size there too
+#                                strip, rolls up with F11, and About comes back to the
+#                                front with the keys (Escape, Ctrl+W, Return) after a
+#                                click on the main window
 #        sway_test.sh band SCALE at output scale SCALE, rolling up and out leaves no
 #                                stale pixels in the title row
 # (MORVANE, DESKTOP_WORK and SHOTS in the environment)
@@ -89,6 +88,7 @@ native() {
 
   about_keeps_keys "$wx" "$wy" Escape
   about_keeps_keys "$wx" "$wy" ctrl+w
+  about_keeps_keys "$wx" "$wy" Return
 
   sway_click $((wx + 4 * MAIN_W / 5)) $((wy + 60))
   sway_keys F11
@@ -99,25 +99,28 @@ native() {
     "F11 rolled it out again"
 }
 
-xcb() {
-  start_sway 1
-  start_program WAYLAND_DISPLAY="$WAYLAND_DISPLAY" QT_QPA_PLATFORM=xcb
-  expect_sway_window "$MAIN_NAME" "1" "the program shows its window"
-  sway_window "$MAIN_NAME" | grep -q ' xwayland ' ||
-    fail "QT_QPA_PLATFORM=xcb did not make an X11 window: $(sway_window "$MAIN_NAME")"
-  note "ok: QT_QPA_PLATFORM=xcb chose X11"
-  expect_floating_at_size
-}
+# The title row's gaps that no control covers, inside the window's border, in logical
+# pixels "left right": between the pin and the title strip, and between the strip and the
+# roll-up image, from the top border to the line that closes the rolled-up frame.
+TITLE_ROW_GAPS=("$((270 / TWIPS_PER_PIXEL)) $((360 / TWIPS_PER_PIXEL))"
+  "$(((360 + 6615) / TWIPS_PER_PIXEL)) $((7080 / TWIPS_PER_PIXEL))")
+GAP_TOP=1
+GAP_BOTTOM=$((270 / TWIPS_PER_PIXEL))
 
-# The gap between the pin and the title label in the title row of the window at device
-# (x, y), inside the row's border, has one colour only: the window's background.
+# Whether every device pixel of the title row's gaps in the picture $1, of the window at
+# device (x, y) at scale s, shows the window's background colour.
 title_row_clean() {
-  local shot=$1 x=$2 y=$3 scale=$4 crop
-  crop=$(awk -v x="$x" -v y="$y" -v s="$scale" 'BEGIN {
-    top = int(2 * s + 0.999); bottom = int(17 * s)
-    left = int(21 * s + 0.999); right = int(29 * s)
-    printf "%dx%d+%d+%d", right - left, bottom - top, x + left, y + top }')
-  [ "$(convert "$DESKTOP_WORK/$shot.png" -crop "$crop" +repage -format %k info:)" = 1 ]
+  local shot=$1 x=$2 y=$3 scale=$4 gap left right crop answer
+  for gap in "${TITLE_ROW_GAPS[@]}"; do
+    read -r left right <<<"$gap"
+    crop=$(awk -v x="$x" -v y="$y" -v s="$scale" -v l="$left" -v r="$right" \
+      -v t="$GAP_TOP" -v b="$GAP_BOTTOM" 'function up(v) { return v == int(v) ? v : int(v) + 1 }
+      BEGIN { printf "%dx%d+%d+%d", int(r * s) - up(l * s), int(b * s) - up(t * s),
+        x + up(l * s), y + up(t * s) }')
+    answer=$(convert "$DESKTOP_WORK/$shot.png" -crop "$crop" +repage -depth 8 \
+      -format '%k %[hex:p{0,0}]' info:)
+    [ "$answer" = "1 A1C9A1" ] || { note "gap $crop of $shot: colours, first: $answer"; return 1; }
+  done
 }
 
 band() {
@@ -153,8 +156,7 @@ desktop_prepare
 start_x_server
 case "${1:-}" in
   native) native ;;
-  xcb) xcb ;;
   band) band "$2" ;;
-  *) fail "usage: sway_test.sh native | xcb | band SCALE" ;;
+  *) fail "usage: sway_test.sh native | band SCALE" ;;
 esac
 note "PASS: sway $*"

@@ -108,6 +108,7 @@ window_stays_above() {
 about_open() { ABOUT=$(on_nested_x xdotool search --onlyvisible --name '^About Morvane$' 2>/dev/null | head -n 1) && [ -n "$ABOUT" ]; }
 about_active() { [ "$(on_nested_x xdotool getactivewindow 2>/dev/null)" = "$ABOUT" ]; }
 about_gone() { ! about_open; }
+main_active() { [ "$(on_nested_x xdotool getactivewindow 2>/dev/null)" = "$MAIN" ]; }
 # Whether the window manager stacks About above the main window (_NET_CLIENT_LIST_STACKING
 # lists the windows from the bottom up).
 about_above_main() {
@@ -132,6 +133,8 @@ about_keeps_keys() {
   keys "$key"
   wait_until "$STEP_TIMEOUT" about_gone || fail "$key did not close About after a click on the main window"
   note "ok: $key closed About after a click on the main window"
+  # The window manager hands the focus back to the main window in its own time.
+  wait_until "$STEP_TIMEOUT" main_active || fail "the main window did not get the focus back"
 }
 
 desktop_prepare
@@ -144,8 +147,7 @@ MAIN=$(on_nested_x find_window '^Morvane$') || fail "no X11 window of the progra
 wait_until "$STEP_TIMEOUT" on_nested_x window_is_viewable "$MAIN" || fail "the X11 window is not shown"
 note "ok: the program chose X11 under $COMPOSITOR"
 # The compositor has placed the window once it has made it the active one.
-wait_until "$STEP_TIMEOUT" eval '[ "$(on_nested_x xdotool getactivewindow 2>/dev/null)" = "$MAIN" ]' ||
-  fail "$COMPOSITOR did not activate the main window"
+wait_until "$STEP_TIMEOUT" main_active || fail "$COMPOSITOR did not activate the main window"
 read -r wx wy w h < <(nested_geometry "$MAIN")
 [ "$w $h" = "$MAIN_W $MAIN_H" ] || fail "the main window is $w x $h, not $MAIN_W x $MAIN_H"
 screenshot "$OUTPUT_WINDOW" $COMPOSITOR-main

@@ -102,6 +102,8 @@ class frmConvert : public toolkit::Form {
     friend bool operator==(const CaretPlace&, const CaretPlace&) = default;
   };
   CaretPlace probedPlace_;
+  // What ResultSummary said of the last conversion's result.
+  QString resultSummary_;
 
   toolkit::CodeTextBox txtProg1;
   toolkit::CodeTextBox txtProg2;

@@ -8,14 +8,11 @@
 #include <vector>
 
 #include "codec/code_pages.h"
+#include "tests/support/codes.h"
 
 namespace {
 
-std::u16string Codes(std::initializer_list<int> codes) {
-  std::u16string text;
-  for (const int c : codes) text += static_cast<char16_t>(c);
-  return text;
-}
+constexpr auto Codes = &test_support::Codes<std::u16string>;
 
 std::vector<codec::StandIn> Records(std::initializer_list<codec::StandIn> records) { return records; }
 

@@ -299,15 +299,18 @@ window_is_gone() {
   [ -z "$(visible_windows_named "$1")" ]
 }
 
+WINDOW_STATE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/window_state.sh
+
 # Prints "x y width height" of a window in screen pixels.
-window_geometry() {
-  xwininfo -id "$1" | awk '
-    /Absolute upper-left X:/ { x = $NF }
-    /Absolute upper-left Y:/ { y = $NF }
-    /^ *Width:/ { w = $NF }
-    /^ *Height:/ { h = $NF }
-    END { print x, y, w, h }'
-}
+window_geometry() { bash "$WINDOW_STATE" geometry "$1"; }
+
+# Whether the window manager keeps the main window above others, or stacks it as any.
+stays_on_top() { bash "$WINDOW_STATE" on-top "$MAIN"; }
+stacks_normally() { bash "$WINDOW_STATE" stacks-normally "$MAIN"; }
+
+# The main window's pixel at (x, y) as "r,g,b".
+pixel() { bash "$WINDOW_STATE" pixel "$MAIN" "$1" "$2"; }
+pixel_is() { [ "$(pixel "$1" "$2")" = "$3" ]; }
 
 geometry_is() {
   [ "$(window_geometry "$1")" = "$2" ]

@@ -214,17 +214,23 @@ clipboard_equals() {
   cmp -s <(clipboard_get) "$1"
 }
 
+# Shows the codes of the expected file $1 and of file $3, what $2 read, and where they differ.
+show_codes_against() {
+  local expected=$1 reader=$2 actual=$3
+  note "expected ($expected):"
+  od -An -tu1 "$expected" | head -n 40 >&2
+  note "$reader reads ($actual):"
+  od -An -tu1 "$actual" | head -n 40 >&2
+  cmp -l "$expected" "$actual" | head -n 20 >&2 || true
+}
+
 # Waits until the clipboard holds exactly the bytes of file $1; a copy reaches the
 # clipboard once the program has handled the keys, so this polls.
 expect_clipboard() {
   local expected=$1 what=$2
   if ! wait_until "$STEP_TIMEOUT" clipboard_equals "$expected"; then
     clipboard_get >"$DESKTOP_WORK/clipboard.actual" || true
-    note "expected ($expected):"
-    od -An -tx1 "$expected" | head -n 40 >&2
-    note "clipboard ($DESKTOP_WORK/clipboard.actual):"
-    od -An -tx1 "$DESKTOP_WORK/clipboard.actual" | head -n 40 >&2
-    cmp "$expected" "$DESKTOP_WORK/clipboard.actual" >&2 || true
+    show_codes_against "$expected" "the clipboard" "$DESKTOP_WORK/clipboard.actual"
     fail "$what"
   fi
 }

@@ -1,5 +1,7 @@
 #include "toolkit/code_text_box.h"
 
+#include "toolkit/accessible_code_text_box.h"
+
 #include <QClipboard>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -84,6 +86,7 @@ CodeTextBox::CodeTextBox(QWidget* parent) : WithEvents<QPlainTextEdit>(parent) {
   // A code 9 comes only by paste or drop.
   setTabChangesFocus(true);
   KeepGlyphsApart();
+  InstallAccessibleCodeTextBoxes();
   standIns_ = new CodeStandIns(document());  // the document owns its highlighter
   standIns_->SetFont(font());
   // Every change, SetText as well as typing, pasting, cutting and undoing, may bring a long

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "toolkit/code_stand_ins.h"
-#include "toolkit/code_text.h"
+#include "toolkit/qt_codec.h"
 #include "toolkit/events.h"
 
 namespace toolkit {

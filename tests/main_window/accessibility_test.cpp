@@ -275,7 +275,8 @@ TEST_F(AnnouncementTest, ACaretMovedByAScreenReaderIsShownUnsaid) {
   ASSERT_NE(text, nullptr);
   text->setCursorPosition(2);
   EXPECT_EQ(form->LblStatus.Caption(), QStringLiteral("14"));
-  text->setCursorPosition(3);
+  // The code 14 reaches the screen reader as its number; the line break follows that.
+  text->setCursorPosition(static_cast<int>(text->text(0, -1).indexOf(QLatin1Char('\n'))));
   EXPECT_EQ(form->LblStatus.Caption(), QStringLiteral("13"));
   EXPECT_EQ(heard.Take(), QStringList());
   Press(Qt::Key_Shift);

@@ -12,8 +12,8 @@
 #include <QTextCursor>
 #include <map>
 
-#include "tests/toolkit/glyph_font.h"
-#include "toolkit/code_text.h"
+#include "glyph_font.h"
+#include "toolkit/qt_codec.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/toolkit/glyph_font.h"
+#include "glyph_font.h"
 
 #include <QString>
 #include <cstdint>

@@ -114,6 +114,8 @@ class frmConvert : public toolkit::Form {
   // Whether a key or a button of the user's is moving a pane's caret, to be said on its
   // release.
   bool userMovesCaret_ = false;
+  // What ResultSummary said of the last conversion's result.
+  QString resultSummary_;
 
   toolkit::CodeTextBox txtProg1;
   toolkit::CodeTextBox txtProg2;

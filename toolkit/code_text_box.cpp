@@ -24,13 +24,26 @@ namespace {
 // the caret (some 70 ms per MiB).
 constexpr qsizetype kLongestUnwrappedLine = 10000;
 
+// Whether a line of shown text holds more codes than are shown unwrapped: each character
+// is one code, one beyond the first 65536 as well (two UTF-16 units). Only a line of
+// between 10001 and 20000 units needs its characters counted.
+bool IsLongLine(QStringView line) {
+  if (line.size() <= kLongestUnwrappedLine) return false;
+  if (line.size() > 2 * kLongestUnwrappedLine) return true;
+  qsizetype codes = line.size();
+  for (qsizetype i = 1; i < line.size(); ++i) {
+    if (line[i].isLowSurrogate() && line[i - 1].isHighSurrogate()) --codes;
+  }
+  return codes > kLongestUnwrappedLine;
+}
+
 // Shown text as ShownFromCodes() gives it, lines separated by block separators.
 bool HasLongLine(QStringView display) {
   qsizetype start = 0;
   while (start < display.size()) {
     qsizetype end = display.indexOf(QChar(QChar::ParagraphSeparator), start);
     if (end < 0) end = display.size();
-    if (end - start > kLongestUnwrappedLine) return true;
+    if (IsLongLine(display.sliced(start, end - start))) return true;
     start = end + 1;
   }
   return false;
@@ -95,7 +108,13 @@ bool CodeTextBox::WrapsLines() const { return lineWrapMode() != NoWrap; }
 
 namespace {
 
-bool IsLong(const QTextBlock& block) { return block.length() - 1 > kLongestUnwrappedLine; }
+bool IsLong(const QTextBlock& block) {
+  // The block's text is read only where its length alone does not decide.
+  const int units = block.length() - 1;
+  if (units <= kLongestUnwrappedLine) return false;
+  if (units > 2 * kLongestUnwrappedLine) return true;
+  return IsLongLine(block.text());
+}
 
 }  // namespace
 

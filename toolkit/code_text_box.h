@@ -69,6 +69,12 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   // `from` to `to`, and marks the new ones to keep their layout.
   void FollowLongLines(int from, int to);
   void InsertCodes(const QString& codes);
+  // Keeps in mind where the text changed, where a 13 and a 10 may have come together.
+  void NoteSeam(int position);
+  bool IsStandInFor(int position, char16_t code) const;
+  // Turns a lone 13 and a lone 10 that an edit brought together into the line break they
+  // now are, as part of that edit.
+  void JoinLineBreaks();
   // The codes of the document's positions from `from` up to `to`.
   QString CodesBetween(int from, int to) const;
   // Which characters between `from` and `to` are stand-ins, with positions from `from`.
@@ -93,6 +99,8 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   // of the text: the document moves them along with every edit, so a change needs to look
   // only at the lines it touched and at these.
   std::vector<QTextCursor> longLines_;
+  // Where the text changed since the current edit began.
+  std::vector<QTextCursor> seams_;
 };
 
 }  // namespace toolkit

@@ -3,7 +3,7 @@
 
 Usage: accessibility_client.py PID WINDOW_ID
 Checks the window as an active frame, its controls' grouping as a panel, the names and
-relations of the panes and the list, the list's value as its text, the title images as
+relations of the panes and the list, the source pane's whole text past a code 0, the list's value as its text, the title images as
 buttons (the pin and the roll-up as check boxes) whose actions pin the window
 (_NET_WM_STATE_ABOVE, read with xprop), roll it up (its height, read with xwininfo) and
 close it (the process ends), the status bar's events when its message changes (keys are
@@ -206,6 +206,12 @@ def main():
             fail("no text pane named %r" % caption)
         if labelled_by(pane) != [caption]:
             fail("the pane %r is labelled by %r" % (caption, labelled_by(pane)))
+    # The whole text of the source pane, "Mv", a code 0 and "Z": the code 0 as its number,
+    # and the text going on after it.
+    source = find(window, pyatspi.ROLE_TEXT, "Original Program:").queryText()
+    whole = source.getText(0, -1)
+    if whole != "Mv 0 Z" or source.characterCount != len(whole):
+        fail("the source pane's text is %r of %d characters" % (whole, source.characterCount))
     lists = pyatspi.findAllDescendants(window, lambda o: o.getRole() == pyatspi.ROLE_COMBO_BOX)
     if len(lists) != 1 or labelled_by(lists[0]) != ["Convert"]:
         fail("the direction list is labelled by %r" % [labelled_by(l) for l in lists])

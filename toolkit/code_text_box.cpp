@@ -379,10 +379,24 @@ void CodeTextBox::keyPressEvent(QKeyEvent* event) {
     return;
   }
   // Qt deletes a character outside an edit block, which a join could not become part of.
-  QTextCursor edit(document());
-  edit.beginEditBlock();
+  const bool backspace =
+      event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier);
+  if (!isReadOnly() && (backspace || event->matches(QKeySequence::Delete))) {
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    if (backspace) {
+      cursor.deletePreviousChar();
+    } else {
+      cursor.deleteChar();
+    }
+    cursor.endEditBlock();
+    JoinLineBreaks();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    event->accept();
+    return;
+  }
   WithEvents<QPlainTextEdit>::keyPressEvent(event);
-  edit.endEditBlock();
   JoinLineBreaks();
 }
 

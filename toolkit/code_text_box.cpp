@@ -1,5 +1,7 @@
 #include "toolkit/code_text_box.h"
 
+#include "toolkit/accessible_code_text_box.h"
+
 #include <QClipboard>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -12,6 +14,8 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <QPainter>
+#include <QPaintEvent>
 #include <algorithm>
 
 namespace toolkit {
@@ -51,7 +55,7 @@ bool HasLongLine(QStringView display) {
 
 // The side record of the stand-ins: a stand-in character carries, in its format, the
 // character it stands for.
-constexpr int kStandsFor = QTextFormat::UserProperty + 1;
+constexpr int kStandsFor = kStandsForProperty;
 
 QTextCharFormat StandInFormat(char16_t standsFor) {
   QTextCharFormat format;
@@ -95,6 +99,9 @@ CodeTextBox::CodeTextBox(QWidget* parent) : WithEvents<QPlainTextEdit>(parent) {
   // A code 9 comes only by paste or drop.
   setTabChangesFocus(true);
   KeepGlyphsApart();
+  InstallAccessibleCodeTextBoxes();
+  standIns_ = new CodeStandIns(document());  // the document owns its highlighter
+  standIns_->SetFont(font());
   // Every change, SetText as well as typing, pasting, cutting and undoing, may bring a long
   // line or take the last one away.
   connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
@@ -287,7 +294,29 @@ char32_t CodeTextBox::CharAfterCaret() const {
 // laying out a very long line takes. Scripts that need shaping to be legible still get it.
 void CodeTextBox::changeEvent(QEvent* event) {
   WithEvents<QPlainTextEdit>::changeEvent(event);
-  if (event->type() == QEvent::FontChange) KeepGlyphsApart();
+  if (event->type() == QEvent::FontChange) {
+    KeepGlyphsApart();
+    if (standIns_ != nullptr) standIns_->SetFont(font());
+  }
+}
+
+// The codes that the font cannot show are drawn over their cells once the text is drawn.
+void CodeTextBox::paintEvent(QPaintEvent* event) {
+  WithEvents<QPlainTextEdit>::paintEvent(event);
+  QPainter painter(viewport());
+  const QRectF exposed = event->rect();
+  const QTextCursor selection = textCursor();
+  const QPalette& colors = palette();
+  const CodeStandIns::Colors inks{colors.color(QPalette::Text), colors.color(QPalette::Base),
+                                  colors.color(QPalette::HighlightedText),
+                                  colors.color(QPalette::Highlight)};
+  for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+    const QRectF area = blockBoundingGeometry(block).translated(contentOffset());
+    if (area.top() > exposed.bottom()) break;
+    if (!block.isVisible()) continue;
+    standIns_->Paint(painter, block, area.topLeft(), exposed, selection.selectionStart(),
+                     selection.selectionEnd(), inks);
+  }
 }
 
 void CodeTextBox::KeepGlyphsApart() {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "toolkit/code_stand_ins.h"
 #include "toolkit/qt_codec.h"
 #include "toolkit/events.h"
 
@@ -33,6 +34,9 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
 
   // Whether lines are wrapped at the pane's width: only while one is very long.
   bool WrapsLines() const;
+  // Whether code `code` is shown by a stand-in of the pane's own, the font having no
+  // visible glyph for it.
+  bool DrawsStandIn(int code) const { return standIns_->DrawsCode(code); }
 
   QString FontName() const { return font().family(); }
   void SetFontName(const QString& family);
@@ -47,6 +51,7 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   QMimeData* createMimeDataFromSelection() const override;
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -79,6 +84,8 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   void DragSelectionOut();
   void MoveSelectionTo(QPoint inViewport);
 
+  // Draws the codes that the font cannot show; owned by the document.
+  CodeStandIns* standIns_ = nullptr;
   std::function<void(const QMimeData&)> oleDragDrop_;
   // Where the right button asked for the edit menu; it opens on the release.
   struct MenuRequest {

@@ -194,6 +194,19 @@ struct PlainPanes {
 
 double Milliseconds(Clock::time_point start) { return 1000 * SecondsSince(start); }
 
+// The sizes of text, and the counters: the window's and Qt's milliseconds, and their ratio.
+void AgainstPlainQt(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgName("bytes")->Arg(1 << 20)->Arg(10 << 20)->Iterations(5)->UseManualTime()->Unit(
+      benchmark::kMillisecond);
+}
+void ReportAgainstQt(benchmark::State& state, double windowMs, double qtMs) {
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["window_ms"] = windowMs / iterations;
+  state.counters["qt_ms"] = qtMs / iterations;
+  state.counters["ratio"] = windowMs / qtMs;
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
 // "Convert!" with a program in the source pane, to the converted text set in the result
 // pane, against what Qt needs for the same texts: the source read back as plain text and the
 // result set as plain text into QPlainTextEdits. The ratio is the window's time over Qt's.
@@ -223,10 +236,7 @@ void BM_ConvertAgainstPlainQt(benchmark::State& state) {
     window += clicked;
     state.SetIterationTime(clicked / 1000);
   }
-  const auto iterations = static_cast<double>(state.iterations());
-  state.counters["window_ms"] = window / iterations;
-  state.counters["qt_ms"] = qt / iterations;
-  state.counters["ratio"] = window / qt;
+  ReportAgainstQt(state, window, qt);
   // The two halves on their own, once: reading the source pane, and setting the result.
   auto start = Clock::now();
   const QString read = form.txtProg(1).Text();
@@ -244,15 +254,8 @@ void BM_ConvertAgainstPlainQt(benchmark::State& state) {
   state.counters["qt_set_ms"] = Milliseconds(start);
   benchmark::DoNotOptimize(read);
   benchmark::DoNotOptimize(plainRead);
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
 }
-BENCHMARK(BM_ConvertAgainstPlainQt)
-    ->ArgName("bytes")
-    ->Arg(1 << 20)
-    ->Arg(10 << 20)
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertAgainstPlainQt)->Apply(AgainstPlainQt);
 
 // Select all and copy in the result pane, to the text on the clipboard, against the same in
 // a QPlainTextEdit that holds the same text.
@@ -279,19 +282,9 @@ void BM_CopyAgainstPlainQt(benchmark::State& state) {
     window += copied;
     state.SetIterationTime(copied / 1000);
   }
-  const auto iterations = static_cast<double>(state.iterations());
-  state.counters["window_ms"] = window / iterations;
-  state.counters["qt_ms"] = qt / iterations;
-  state.counters["ratio"] = window / qt;
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
+  ReportAgainstQt(state, window, qt);
 }
-BENCHMARK(BM_CopyAgainstPlainQt)
-    ->ArgName("bytes")
-    ->Arg(1 << 20)
-    ->Arg(10 << 20)
-    ->Iterations(5)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyAgainstPlainQt)->Apply(AgainstPlainQt);
 
 void PlaceCaretHalfway(toolkit::CodeTextBox& pane, const QString& line) {
   QTextCursor cursor = pane.textCursor();

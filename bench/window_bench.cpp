@@ -286,6 +286,16 @@ void BM_CopyAgainstPlainQt(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyAgainstPlainQt)->Apply(AgainstPlainQt);
 
+// The clipboard's text at start, from a Windows editor's ANSI text with symbols above 127,
+// translated to codes: one lookup per character.
+void BM_CodesFromClipboardText(benchmark::State& state) {
+  const QString foreign =
+      toolkit::ForeignTextFromCodes(Program(static_cast<std::size_t>(state.range(0)), Apis::ConversionDirection::FxiToCat));
+  for (auto _ : state) benchmark::DoNotOptimize(toolkit::CodesFromForeignText(foreign));
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CodesFromClipboardText)->ArgName("bytes")->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
 void PlaceCaretHalfway(toolkit::CodeTextBox& pane, const QString& line) {
   QTextCursor cursor = pane.textCursor();
   cursor.setPosition(static_cast<int>(line.size() / 2));

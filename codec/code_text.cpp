@@ -131,8 +131,11 @@ std::u16string CodesFromForeignText(std::u16string_view text, int codePage) {
       AppendSystemCodes(c, codePage, codes);
     });
   }
-  return WithLineBreaksComingIn(text, [codePage](char16_t c, std::u16string& codes) {
-    const auto code = CodeOfForeignChar(c, codePage);
+  // A character without a code in the code page is kept as it is, as is one of U+0000-U+00FF
+  // that the code page lacks, whose code is its own number.
+  const CharCodes& charCodes = CharCodesOf(codePage);
+  return WithLineBreaksComingIn(text, [&charCodes](char16_t c, std::u16string& codes) {
+    const auto code = charCodes.Of(c);
     codes += code ? char16_t{*code} : c;
   });
 }

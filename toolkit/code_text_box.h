@@ -77,8 +77,9 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   void JoinLineBreaks();
   // The codes of the document's positions from `from` up to `to`.
   QString CodesBetween(int from, int to) const;
-  // Which characters between `from` and `to` are stand-ins, with positions from `from`.
-  std::vector<StandIn> StandInsBetween(int from, int to) const;
+  // Which characters of `shown`, the document's text from position `from` on, are
+  // stand-ins, with positions in `shown`.
+  std::vector<StandIn> StandInsIn(QStringView shown, int from) const;
   void RecordStandIns(const std::vector<StandIn>& standIns);
   bool OnSelection(QPoint inViewport) const;
   void DragSelectionOut();

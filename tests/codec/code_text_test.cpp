@@ -179,5 +179,26 @@ TEST(CodeText, OnlyARecordMakesAStandIn) {
   EXPECT_EQ(codec::CodeOfShownChar(0x240D, 10), 0x240D);
 }
 
+// The quick test of a shown character, which lets the widget skip the record for all others,
+// must take in every stand-in and the shown text of every character must not change with it.
+TEST(CodeText, EveryStandInIsTakenForOne) {
+  int standIns = 0;
+  for (char32_t c = 0; c <= 0xFFFF; ++c) {
+    const auto character = static_cast<char16_t>(c);
+    if (const auto standIn = codec::StandInFor(character)) {
+      EXPECT_TRUE(codec::MayBeStandIn(*standIn)) << "U+" << std::hex << static_cast<unsigned>(*standIn);
+      ++standIns;
+    }
+    const codec::ShownText shown = codec::ShownFromCodes(std::u16string(1, character));
+    const std::u16string expected(1, codec::StandInFor(character).value_or(character));
+    EXPECT_EQ(shown.text, expected) << "U+" << std::hex << static_cast<unsigned>(c);
+    EXPECT_EQ(shown.standIns.size(), codec::StandInFor(character) ? 1U : 0U);
+  }
+  EXPECT_EQ(standIns, 5);
+  int taken = 0;
+  for (char32_t c = 0; c <= 0xFFFF; ++c) taken += codec::MayBeStandIn(static_cast<char16_t>(c)) ? 1 : 0;
+  EXPECT_EQ(taken, 4);  // 0xFFFD stands in for two characters
+}
+
 }  // namespace
 

@@ -4,14 +4,15 @@
 #
 # Usage: clipboard_owner_test.sh OWNER PING CASE
 #   OWNER  the silent_clipboard_owner program, PING the window_ping one
-#   CASE menu          a right click into the source pane while a silent owner keeps the
-#                      read waiting opens the edit menu at once, and the owner is asked once
+#   CASE menu          a right click into the source pane while a slow owner keeps the read
+#                      waiting opens the edit menu at once; its Paste puts the text in when
+#                      it comes, and the owner is asked once
 #        late          an answer that comes after the read gave up is taken off the X
 #                      server as it comes, and the pane stays as it was
 #        incr-append   an owner that writes the pieces of a large text without waiting for
 #        incr-replace  each to be taken (appending, or replacing the last), 3 s after it is
-#                      asked: the text comes whole, or the pane stays empty and the status
-#                      line says so
+#                      asked: the text comes whole (appended, it must), or the pane stays
+#                      empty and the status line says so
 #        large         a text of 50 MB: the window answers while it comes in, and the
 #                      codes are exact
 #        focus         the clipboard is handed over only once the window has the focus, as
@@ -30,7 +31,8 @@ PING_BOUND_MS=2000
 
 owner_log() { cat "$DESKTOP_WORK/owner.log" 2>/dev/null; }
 owner_says() { owner_log | grep -qx "$1"; }
-owner_requests() { owner_log | grep -cx request || true; }
+# Requests of Morvane's, not of the test's own xclip.
+owner_requests() { owner_log | grep '^requestor ' | grep -cv ' XCLIP_OUT$' || true; }
 
 # start_owner OPTION... : the test owner with these options, once it holds the clipboard.
 start_owner() {
@@ -65,7 +67,9 @@ reading_window() {
 }
 
 case_menu() {
-  start_owner && wait_for_owner
+  printf 'Lbl 1\r\nA\rB\r\nGoto 1\r\n' >"$DESKTOP_WORK/menu.txt"
+  # Long after the menu has been used; Qt's own clipboard would wait for it.
+  start_owner --answer-after 12000 "$DESKTOP_WORK/menu.txt" && wait_for_owner
   launch_morvane
   wait_until "$STEP_TIMEOUT" owner_says request || fail "Morvane did not ask the clipboard's owner"
   reading_window
@@ -76,9 +80,15 @@ case_menu() {
   expect_ping "with the edit menu open"
   screenshot "$MAIN" "clipboard-owner-menu"
   timeout 10 import -window root "$SHOTS/clipboard-owner-menu-screen.png" || true
-  xdotool key Escape
+  # Paste, by its key in the menu: it waits for the text under way.
+  xdotool key p
   wait_until "$STEP_TIMEOUT" popup_closed || fail "the edit menu did not close"
-  expect_ping "after the menu"
+  expect_ping "after Paste in the menu"
+  owner_says answering && fail "the owner answered before the menu was used: the machine is too slow"
+  wait_until 30 owner_says answered || fail "the owner did not answer"
+  # The answer is taken in through the event loop, just after the owner gave it.
+  wait_until "$STEP_TIMEOUT" source_pane_holds "$DESKTOP_WORK/menu.txt" ||
+    expect_clipboard "$DESKTOP_WORK/menu.txt" "the menu's Paste did not put the clipboard's text into the pane"
   [ "$(owner_requests)" -eq 1 ] || fail "the clipboard's owner was asked $(owner_requests) times, not once"
 }
 
@@ -103,6 +113,11 @@ case_late() {
   expect_source_then_x "$DESKTOP_WORK/x.expected" "the late answer changed the source pane"
 }
 
+source_pane_holds() {
+  copy_pane source
+  wait_until 2 clipboard_equals "$1"
+}
+
 property_gone() { xprop -id "$1" "$2" 2>&1 | grep -q 'not found'; }
 
 case_incr() {
@@ -118,6 +133,9 @@ case_incr() {
   # The read has ended once the status line no longer says it reads: blank, or saying why
   # the text is not there.
   wait_until "$STEP_TIMEOUT" status_differs "$reading" || fail "the read did not end"
+  # Before the pane is clicked, after which the status line tells the code at the caret.
+  local said=no
+  if status_line_has_text; then said=yes; fi
   screenshot "$MAIN" "clipboard-owner-incr-$mode"
   { cat "$DESKTOP_WORK/pieces.txt"; printf 'x'; } >"$DESKTOP_WORK/whole.expected"
   printf 'x' >"$DESKTOP_WORK/x.expected"
@@ -125,13 +143,16 @@ case_incr() {
   xdotool key ctrl+End
   xdotool type x
   xdotool key ctrl+a ctrl+c
-  if wait_until "$STEP_TIMEOUT" clipboard_equals "$DESKTOP_WORK/whole.expected"; then
-    note "ok: the whole text came"
-  else
+  if [ "$said" = yes ]; then
+    # Appended pieces lose nothing, however fast they come.
+    [ "$mode" = replace ] || fail "the status line says the appended pieces did not come whole"
     expect_clipboard "$DESKTOP_WORK/x.expected" \
-      "the source pane holds a part of the text (or another one)"
-    status_line_has_text || fail "the text did not come and the status line does not say so"
+      "the status line says the text did not come, yet the source pane holds some text"
     note "ok: no text, and the status line says so"
+  else
+    expect_clipboard "$DESKTOP_WORK/whole.expected" \
+      "the status line is blank, yet the source pane does not hold the whole text"
+    note "ok: the whole text came"
   fi
 }
 

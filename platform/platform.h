@@ -64,8 +64,16 @@ QString AnsiTextMimeType();
 struct ClipboardContent {
   // A text alone is a content, too.
   ClipboardContent(QString text = QString()) : unicodeText(std::move(text)) {}  // NOLINT
+  // The owner began to hand a text over and did not finish it, or finished it in a way that
+  // may have lost some of it: there is no text then, and the user should be told.
+  static ClipboardContent Broken() {
+    ClipboardContent content;
+    content.broken = true;
+    return content;
+  }
   QString unicodeText;
   std::optional<QByteArray> ansiText;
+  bool broken = false;
 };
 using ClipboardReadDone = std::function<void(const ClipboardContent& content)>;
 

@@ -175,8 +175,11 @@ window_manager_answers() {
   set_desktop_count $((count + 1)) && set_desktop_count "$count"
 }
 
+# OPENBOX_CONFIG, where set, is the rc.xml that openbox runs with instead of its own.
 start_window_manager() {
-  openbox --sm-disable >"$DESKTOP_WORK/openbox.log" 2>&1 &
+  local config=()
+  if [ -n "${OPENBOX_CONFIG:-}" ]; then config=(--config-file "$OPENBOX_CONFIG"); fi
+  openbox --sm-disable "${config[@]}" >"$DESKTOP_WORK/openbox.log" 2>&1 &
   STARTED_PIDS+=($!)
   wait_until "$STEP_TIMEOUT" window_manager_running || fail "openbox did not start"
   window_manager_answers || fail "openbox does not answer requests"
@@ -247,21 +250,35 @@ launch_morvane() {
 start_morvane() {
   launch_morvane
   find_main_window
+  wait_for_clipboard_text
+}
+
+# The window says "reading the clipboard..." from its first picture on, until the
+# clipboard's text is in the source pane: a blank status line means the text is there only
+# in a window that has been painted (one that has not shows a single colour there too).
+wait_for_clipboard_text() {
+  wait_until "$STEP_TIMEOUT" main_window_painted || fail "the main window was never painted"
   wait_until "$STEP_TIMEOUT" status_line_is_blank ||
     fail "the status line still says the clipboard is being read"
 }
 
-# The colours of the main window's status line, inside its border: one while it is empty.
-# The line is 499 x 13 pixels at (3, 490) of the 505 pixels wide window at a scale of 1.
-status_line_colours() {
+# The number of colours in a part of the main window given as "left top width height" in
+# pixels of the 505 pixels wide window at a scale of 1, whatever its scale.
+main_window_colours() {
   local crop
-  crop=$(window_geometry "$MAIN" | awk '{ s = $3 / 505
-    printf "%dx%d+%d+%d", 499 * s, 13 * s, int(3 * s + 0.999), int(490 * s + 0.999) }')
+  crop=$(window_geometry "$MAIN" | awk -v l="$1" -v t="$2" -v w="$3" -v h="$4" '{ s = $3 / 505
+    printf "%dx%d+%d+%d", w * s, h * s, int(l * s + 0.999), int(t * s + 0.999) }')
   timeout 10 import -window "$MAIN" -crop "$crop" +repage -format %k info:-
 }
-# Until the clipboard's text is in the source pane, the status line says it is being read.
+
+# The colours of the main window's status line, inside its border: one while it is empty.
+# The line is 499 x 13 pixels at (3, 490).
+status_line_colours() { main_window_colours 3 490 499 13; }
 status_line_is_blank() { [ "$(status_line_colours)" = 1 ]; }
 status_line_has_text() { [ "$(status_line_colours)" -gt 1 ]; }
+# The title strip's gradient (the title label, 427 x 17 pixels at (32, 1)) is there once
+# the window has been painted; a window without its picture shows a colour or two there.
+main_window_painted() { [ "$(main_window_colours 32 1 427 17)" -gt 16 ]; }
 
 # Sets MAIN to the program's visible main window, once it is shown.
 find_main_window() {

@@ -29,6 +29,8 @@ FRAME1_LEFT=120
 FRAME1_TOP=6600
 
 STARTED_PIDS=()
+# Runtime folders a test makes besides its own (for a server run as another user).
+EXTRA_RUNTIME_DIRS=()
 
 fail() {
   printf 'FAIL: %s\n' "$*" >&2
@@ -49,6 +51,7 @@ stop_everything() {
     wait "$pid" 2>/dev/null || true
   done
   if [ -n "${DESKTOP_RUNTIME:-}" ]; then rm -rf "$DESKTOP_RUNTIME"; fi
+  for dir in "${EXTRA_RUNTIME_DIRS[@]}"; do rm -rf "$dir"; done
   if [ "$status" -ne 0 ] && [ -d "$DESKTOP_WORK" ]; then
     for log in "$DESKTOP_WORK"/*.log; do
       [ -s "$log" ] && { note "--- $(basename "$log")"; tail -n 20 "$log" >&2; }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace codec {
@@ -286,26 +288,22 @@ const CodePageTable& TableOrWestern(int codePage) {
   return table != nullptr ? *table : *TableOf(1252);
 }
 
-// Each table's characters of 0x80-0xFF by character, for the way in: text is looked up a
-// character at a time.
-using CodesOfChars = std::vector<PrivateUseByte>;
+}  // namespace
 
-const std::array<CodesOfChars, kTables.size()>& CodesByChar() {
-  static const auto byChar = [] {
-    std::array<CodesOfChars, kTables.size()> all;
-    for (std::size_t t = 0; t < kTables.size(); ++t) {
-      CodesOfChars& codes = all[t];
-      for (std::size_t i = 0; i < kTables[t].high.size(); ++i) {
-        codes.push_back({static_cast<unsigned char>(0x80 + i), kTables[t].high[i]});
-      }
-      std::sort(codes.begin(), codes.end(), [](const PrivateUseByte& a, const PrivateUseByte& b) {
-        return a.character < b.character;
-      });
-    }
-    return all;
-  }();
-  return byChar;
+// Every character of the code page with its code, looked up in constant time: text coming in
+// is looked up a character at a time.
+CharCodes::CharCodes(std::span<const char16_t, 128> high, std::span<const PrivateUseByte> privateUse)
+    : codePlusOne_(0x10000, 0) {
+  for (unsigned code = 0; code < 0x80; ++code) codePlusOne_[code] = static_cast<std::uint16_t>(code + 1);
+  for (std::size_t i = 0; i < high.size(); ++i) {
+    codePlusOne_[high[i]] = static_cast<std::uint16_t>(0x80 + i + 1);
+  }
+  for (const PrivateUseByte& byte : privateUse) {
+    codePlusOne_[byte.character] = static_cast<std::uint16_t>(byte.code + 1);
+  }
 }
+
+namespace {
 
 struct LanguageCodePage {
   std::string_view language;
@@ -338,15 +336,19 @@ char16_t CharOfCode(int codePage, unsigned char code) {
   return TableOrWestern(codePage).high[code - 0x80];
 }
 
+const CharCodes& CharCodesOf(int codePage) {
+  const CodePageTable& table = TableOrWestern(codePage);
+  const auto index = static_cast<std::size_t>(&table - kTables.data());
+  // Made on first use, for the one or two code pages that a run uses.
+  static std::array<std::unique_ptr<const CharCodes>, kTables.size()> made;
+  static std::array<std::once_flag, kTables.size()> once;
+  std::call_once(once[index], [&] { made[index] = std::make_unique<const CharCodes>(table.high, table.privateUse); });
+  return *made[index];
+}
+
 std::optional<unsigned char> CodeOfChar(int codePage, char16_t character) {
   if (character < 0x80) return static_cast<unsigned char>(character);
-  const auto& codes = CodesByChar()[static_cast<std::size_t>(&TableOrWestern(codePage) - kTables.data())];
-  const auto found = std::lower_bound(codes.begin(), codes.end(), PrivateUseByte{0, character},
-                                      [](const PrivateUseByte& a, const PrivateUseByte& b) {
-                                        return a.character < b.character;
-                                      });
-  if (found == codes.end() || found->character != character) return std::nullopt;
-  return found->code;
+  return CharCodesOf(codePage).Of(character);
 }
 
 std::span<const unsigned char> UndefinedCodes(int codePage) { return TableOrWestern(codePage).undefined; }

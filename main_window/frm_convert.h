@@ -41,6 +41,8 @@ class frmConvert : public toolkit::Form {
   static QString ReadingClipboardCaption();
   // What it says when that text came after the user had changed the source pane.
   static QString ClipboardNotLoadedCaption();
+  // ... when the clipboard's owner broke off the text, or may have lost some of it.
+  static QString ClipboardBrokenCaption();
 
   // The splitter drag.
   bool Sizing = false;
@@ -114,6 +116,8 @@ class frmConvert : public toolkit::Form {
   // Whether a key or a button of the user's is moving a pane's caret, to be said on its
   // release.
   bool userMovesCaret_ = false;
+  // What ResultSummary said of the last conversion's result.
+  QString resultSummary_;
 
   toolkit::CodeTextBox txtProg1;
   toolkit::CodeTextBox txtProg2;

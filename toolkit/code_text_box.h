@@ -41,6 +41,12 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   QString FontName() const { return font().family(); }
   void SetFontName(const QString& family);
 
+  // While the clipboard's text is already on its way, a paste from the clipboard (the edit
+  // menu's included) runs `paste` instead of asking the clipboard's owner, and the edit
+  // menu offers Paste without asking the owner whether it holds text: an owner that does
+  // not answer would hold the window up. An empty function ends this.
+  void PasteClipboardThrough(std::function<void()> paste) { clipboardPaste_ = std::move(paste); }
+
   // Lets drops from elsewhere reach `handler` instead of being inserted. Without a
   // handler the box takes no drops.
   void OnOLEDragDrop(std::function<void(const QMimeData& data)> handler);
@@ -69,18 +75,29 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   // `from` to `to`, and marks the new ones to keep their layout.
   void FollowLongLines(int from, int to);
   void InsertCodes(const QString& codes);
+  // Keeps in mind where the text changed, where a 13 and a 10 may have come together.
+  void NoteSeam(int position);
+  bool IsStandInFor(int position, char16_t code) const;
+  // Turns a lone 13 and a lone 10 that an edit brought together into the line break they
+  // now are, as part of that edit.
+  void JoinLineBreaks();
   // The codes of the document's positions from `from` up to `to`.
   QString CodesBetween(int from, int to) const;
-  // Which characters between `from` and `to` are stand-ins, with positions from `from`.
-  std::vector<StandIn> StandInsBetween(int from, int to) const;
+  // Which characters of `shown`, the document's text from position `from` on, are
+  // stand-ins, with positions in `shown`.
+  std::vector<StandIn> StandInsIn(QStringView shown, int from) const;
   void RecordStandIns(const std::vector<StandIn>& standIns);
   bool OnSelection(QPoint inViewport) const;
   void DragSelectionOut();
   void MoveSelectionTo(QPoint inViewport);
 
+  // Whether `source` is the clipboard's data, while a paste from it goes through clipboardPaste_.
+  bool IsPendingClipboard(const QMimeData* source) const;
+
   // Draws the codes that the font cannot show; owned by the document.
   CodeStandIns* standIns_ = nullptr;
   std::function<void(const QMimeData&)> oleDragDrop_;
+  std::function<void()> clipboardPaste_;
   // Where the right button asked for the edit menu; it opens on the release.
   struct MenuRequest {
     QPoint inDocument;
@@ -93,6 +110,8 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   // of the text: the document moves them along with every edit, so a change needs to look
   // only at the lines it touched and at these.
   std::vector<QTextCursor> longLines_;
+  // Where the text changed since the current edit began.
+  std::vector<QTextCursor> seams_;
 };
 
 }  // namespace toolkit

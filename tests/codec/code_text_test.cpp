@@ -8,14 +8,11 @@
 #include <vector>
 
 #include "codec/code_pages.h"
+#include "tests/support/codes.h"
 
 namespace {
 
-std::u16string Codes(std::initializer_list<int> codes) {
-  std::u16string text;
-  for (const int c : codes) text += static_cast<char16_t>(c);
-  return text;
-}
+constexpr auto Codes = &test_support::Codes<std::u16string>;
 
 std::vector<codec::StandIn> Records(std::initializer_list<codec::StandIn> records) { return records; }
 
@@ -180,6 +177,27 @@ TEST(CodeText, OnlyARecordMakesAStandIn) {
   EXPECT_EQ(codec::CodeOfShownChar(0x240D, std::nullopt), 0x240D);
   EXPECT_EQ(codec::CodeOfShownChar(0x240D, 13), 13);
   EXPECT_EQ(codec::CodeOfShownChar(0x240D, 10), 0x240D);
+}
+
+// The quick test of a shown character, which lets the widget skip the record for all others,
+// must take in every stand-in and the shown text of every character must not change with it.
+TEST(CodeText, EveryStandInIsTakenForOne) {
+  int standIns = 0;
+  for (char32_t c = 0; c <= 0xFFFF; ++c) {
+    const auto character = static_cast<char16_t>(c);
+    if (const auto standIn = codec::StandInFor(character)) {
+      EXPECT_TRUE(codec::MayBeStandIn(*standIn)) << "U+" << std::hex << static_cast<unsigned>(*standIn);
+      ++standIns;
+    }
+    const codec::ShownText shown = codec::ShownFromCodes(std::u16string(1, character));
+    const std::u16string expected(1, codec::StandInFor(character).value_or(character));
+    EXPECT_EQ(shown.text, expected) << "U+" << std::hex << static_cast<unsigned>(c);
+    EXPECT_EQ(shown.standIns.size(), codec::StandInFor(character) ? 1U : 0U);
+  }
+  EXPECT_EQ(standIns, 5);
+  int taken = 0;
+  for (char32_t c = 0; c <= 0xFFFF; ++c) taken += codec::MayBeStandIn(static_cast<char16_t>(c)) ? 1 : 0;
+  EXPECT_EQ(taken, 4);  // 0xFFFD stands in for two characters
 }
 
 }  // namespace

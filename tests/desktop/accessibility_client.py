@@ -116,19 +116,27 @@ def checked(obj):
     return obj.getState().contains(pyatspi.STATE_CHECKED)
 
 
+WINDOW_STATE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "window_state.sh")
+
+
+def window_state(command):
+    return subprocess.run(["bash", WINDOW_STATE, command, WINDOW], capture_output=True,
+                          text=True)
+
+
 def stays_on_top():
-    state = subprocess.run(["xprop", "-id", WINDOW, "_NET_WM_STATE"], capture_output=True,
-                           text=True, check=True).stdout
-    return "_NET_WM_STATE_ABOVE" in state
+    return window_state("on-top").returncode == 0
+
+
+def stacks_normally():
+    return window_state("stacks-normally").returncode == 0
 
 
 def window_height():
-    info = subprocess.run(["xwininfo", "-id", WINDOW], capture_output=True, text=True,
-                          check=True).stdout
-    for line in info.splitlines():
-        if line.strip().startswith("Height:"):
-            return int(line.split()[-1])
-    fail("xwininfo gave no height")
+    geometry = window_state("geometry").stdout.split()
+    if len(geometry) != 4 or not geometry[3].isdigit():
+        fail("no height of the window: %r" % geometry)
+    return int(geometry[3])
 
 
 def program_ended():
@@ -254,7 +262,7 @@ def main():
     wait_for("the pin's state change to be heard",
              lambda: any(k == "object:state-changed:checked" and d == 1 for k, _, _, d in HEARD))
     do(pin, "Toggle")
-    wait_for("the window to stack normally", lambda: not stays_on_top())
+    wait_for("the window to stack normally", stacks_normally)
     wait_for("the pin to be unchecked", lambda: not checked(pin))
 
     # Rolling up to the title row (285 twips, 19 pixels) and out again (506 pixels); the

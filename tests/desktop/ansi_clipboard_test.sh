@@ -110,11 +110,7 @@ expect_ansi() {
   local expected=$1 what=$2
   if ! wait_until "$STEP_TIMEOUT" ansi_equals "$expected"; then
     ansi_get >"$DESKTOP_WORK/ansi.actual" || true
-    note "expected ($expected):"
-    od -An -tu1 "$expected" | head -n 40 >&2
-    note "the ANSI program reads ($DESKTOP_WORK/ansi.actual):"
-    od -An -tu1 "$DESKTOP_WORK/ansi.actual" | head -n 40 >&2
-    cmp -l "$expected" "$DESKTOP_WORK/ansi.actual" | head -n 20 >&2 || true
+    show_codes_against "$expected" "the ANSI program" "$DESKTOP_WORK/ansi.actual"
     # Whether the copy reached the X clipboard at all (the Unix program's copy is there).
     note "the X clipboard holds:"
     timeout 5 xclip -selection clipboard -o -t UTF8_STRING 2>&1 | od -An -tu1 | head -n 3 >&2 || true

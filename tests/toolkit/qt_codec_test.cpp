@@ -9,15 +9,12 @@
 
 #include "codec/convert_code_text.h"
 #include "platform/platform.h"
+#include "tests/support/codes.h"
 #include "tests/support/scoped_code_page.h"
 
 namespace {
 
-QString Codes(std::initializer_list<int> codes) {
-  QString text;
-  for (const int c : codes) text += QChar(c);
-  return text;
-}
+constexpr auto Codes = &test_support::Codes<QString>;
 
 TEST(QtCodec, TheCodePageInUseIsTheDefaultOne) {
   // The tests' main chose 1252.

@@ -36,7 +36,8 @@ step "Up reads line 2 again" Up "$LINE2" '65\.'
 step "flat review reads the caret's line" KP_Up "$LINE2"
 step "flat review reads the line below" KP_Page_Up "$LINE3"
 step "flat review reads the line above" KP_Home "$LINE2"
-step "Ctrl+Home goes to the start" ctrl+Home 'M' '77\.'
+# Orca says the first letter or, after flat review, the whole line.
+step "Ctrl+Home goes to the start" ctrl+Home 'Mv?' '77\.'
 
 # Say-all (KP_Add on the desktop layout) reads to the end, moving the caret as it goes.
 # Orca takes the key for itself, but a key it answers late reaches the pane as well (as

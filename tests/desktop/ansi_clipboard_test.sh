@@ -52,7 +52,9 @@ stop_own_prefix() {
 stop_own_prefix
 
 desktop_begin
-trap 'status=$?; stop_own_prefix; stop_everything "$status"' EXIT
+# A prefix takes 700 MB: it stays only for a look after a failure.
+trap 'status=$?; stop_own_prefix; [ "$status" -ne 0 ] || rm -rf "$own_prefix" "$own_prefix-fonts"
+  stop_everything "$status"' EXIT
 
 # The locale, for Wine and for the program alike. The test's own tools stay in theirs
 # (ImageMagick, for one, misreads its options in a Turkish locale).

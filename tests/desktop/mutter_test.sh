@@ -63,9 +63,7 @@ expect_mutter_geometry() {
   note "ok: $what ($expected)"
 }
 
-window_stays_above() {
-  on_mutter xprop -id "$MAIN" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE
-}
+window_stays_above() { on_mutter stays_on_top; }
 
 about_open() { ABOUT=$(on_mutter xdotool search --onlyvisible --name '^About Morvane$' 2>/dev/null | head -n 1) && [ -n "$ABOUT" ]; }
 about_active() { [ "$(on_mutter xdotool getactivewindow 2>/dev/null)" = "$ABOUT" ]; }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "toolkit/code_stand_ins.h"
 #include "toolkit/qt_codec.h"
 #include "toolkit/events.h"
 
@@ -33,6 +34,9 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
 
   // Whether lines are wrapped at the pane's width: only while one is very long.
   bool WrapsLines() const;
+  // Whether code `code` is shown by a stand-in of the pane's own, the font having no
+  // visible glyph for it.
+  bool DrawsStandIn(int code) const { return standIns_->DrawsCode(code); }
 
   QString FontName() const { return font().family(); }
   void SetFontName(const QString& family);
@@ -53,6 +57,7 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   QMimeData* createMimeDataFromSelection() const override;
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -70,10 +75,17 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   // `from` to `to`, and marks the new ones to keep their layout.
   void FollowLongLines(int from, int to);
   void InsertCodes(const QString& codes);
+  // Keeps in mind where the text changed, where a 13 and a 10 may have come together.
+  void NoteSeam(int position);
+  bool IsStandInFor(int position, char16_t code) const;
+  // Turns a lone 13 and a lone 10 that an edit brought together into the line break they
+  // now are, as part of that edit.
+  void JoinLineBreaks();
   // The codes of the document's positions from `from` up to `to`.
   QString CodesBetween(int from, int to) const;
-  // Which characters between `from` and `to` are stand-ins, with positions from `from`.
-  std::vector<StandIn> StandInsBetween(int from, int to) const;
+  // Which characters of `shown`, the document's text from position `from` on, are
+  // stand-ins, with positions in `shown`.
+  std::vector<StandIn> StandInsIn(QStringView shown, int from) const;
   void RecordStandIns(const std::vector<StandIn>& standIns);
   bool OnSelection(QPoint inViewport) const;
   void DragSelectionOut();
@@ -82,6 +94,8 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   // Whether `source` is the clipboard's data, while a paste from it goes through clipboardPaste_.
   bool IsPendingClipboard(const QMimeData* source) const;
 
+  // Draws the codes that the font cannot show; owned by the document.
+  CodeStandIns* standIns_ = nullptr;
   std::function<void(const QMimeData&)> oleDragDrop_;
   std::function<void()> clipboardPaste_;
   // Where the right button asked for the edit menu; it opens on the release.
@@ -96,6 +110,8 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   // of the text: the document moves them along with every edit, so a change needs to look
   // only at the lines it touched and at these.
   std::vector<QTextCursor> longLines_;
+  // Where the text changed since the current edit began.
+  std::vector<QTextCursor> seams_;
 };
 
 }  // namespace toolkit

@@ -29,6 +29,8 @@ FRAME1_LEFT=120
 FRAME1_TOP=6600
 
 STARTED_PIDS=()
+# Runtime folders a test makes besides its own (for a server run as another user).
+EXTRA_RUNTIME_DIRS=()
 
 fail() {
   printf 'FAIL: %s\n' "$*" >&2
@@ -49,6 +51,7 @@ stop_everything() {
     wait "$pid" 2>/dev/null || true
   done
   if [ -n "${DESKTOP_RUNTIME:-}" ]; then rm -rf "$DESKTOP_RUNTIME"; fi
+  for dir in "${EXTRA_RUNTIME_DIRS[@]}"; do rm -rf "$dir"; done
   if [ "$status" -ne 0 ] && [ -d "$DESKTOP_WORK" ]; then
     for log in "$DESKTOP_WORK"/*.log; do
       [ -s "$log" ] && { note "--- $(basename "$log")"; tail -n 20 "$log" >&2; }
@@ -217,17 +220,23 @@ clipboard_equals() {
   cmp -s <(clipboard_get) "$1"
 }
 
+# Shows the codes of the expected file $1 and of file $3, what $2 read, and where they differ.
+show_codes_against() {
+  local expected=$1 reader=$2 actual=$3
+  note "expected ($expected):"
+  od -An -tu1 "$expected" | head -n 40 >&2
+  note "$reader reads ($actual):"
+  od -An -tu1 "$actual" | head -n 40 >&2
+  cmp -l "$expected" "$actual" | head -n 20 >&2 || true
+}
+
 # Waits until the clipboard holds exactly the bytes of file $1; a copy reaches the
 # clipboard once the program has handled the keys, so this polls.
 expect_clipboard() {
   local expected=$1 what=$2
   if ! wait_until "$STEP_TIMEOUT" clipboard_equals "$expected"; then
     clipboard_get >"$DESKTOP_WORK/clipboard.actual" || true
-    note "expected ($expected):"
-    od -An -tx1 "$expected" | head -n 40 >&2
-    note "clipboard ($DESKTOP_WORK/clipboard.actual):"
-    od -An -tx1 "$DESKTOP_WORK/clipboard.actual" | head -n 40 >&2
-    cmp "$expected" "$DESKTOP_WORK/clipboard.actual" >&2 || true
+    show_codes_against "$expected" "the clipboard" "$DESKTOP_WORK/clipboard.actual"
     fail "$what"
   fi
 }
@@ -316,15 +325,18 @@ window_is_gone() {
   [ -z "$(visible_windows_named "$1")" ]
 }
 
+WINDOW_STATE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/window_state.sh
+
 # Prints "x y width height" of a window in screen pixels.
-window_geometry() {
-  xwininfo -id "$1" | awk '
-    /Absolute upper-left X:/ { x = $NF }
-    /Absolute upper-left Y:/ { y = $NF }
-    /^ *Width:/ { w = $NF }
-    /^ *Height:/ { h = $NF }
-    END { print x, y, w, h }'
-}
+window_geometry() { bash "$WINDOW_STATE" geometry "$1"; }
+
+# Whether the window manager keeps the main window above others, or stacks it as any.
+stays_on_top() { bash "$WINDOW_STATE" on-top "$MAIN"; }
+stacks_normally() { bash "$WINDOW_STATE" stacks-normally "$MAIN"; }
+
+# The main window's pixel at (x, y) as "r,g,b".
+pixel() { bash "$WINDOW_STATE" pixel "$MAIN" "$1" "$2"; }
+pixel_is() { [ "$(pixel "$1" "$2")" = "$3" ]; }
 
 geometry_is() {
   [ "$(window_geometry "$1")" = "$2" ]

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "bench/sample_text.h"
+#include "tests/support/sample_text.h"
 #include "conversion/convert.h"
 
 namespace {
@@ -20,8 +20,8 @@ const std::string& Input(Kind kind, ConversionDirection direction, std::size_t s
   static Kind cachedKind{};
   static ConversionDirection cachedDirection{};
   if (cached.size() != size || cachedKind != kind || cachedDirection != direction) {
-    cached = kind == Kind::RandomCodes ? bench::RandomCodes(size)
-                                       : bench::ProgramText(size, direction);
+    cached = kind == Kind::RandomCodes ? samples::RandomCodes(size)
+                                       : samples::ProgramText(size, direction);
     cachedKind = kind;
     cachedDirection = direction;
   }
@@ -33,7 +33,6 @@ void BM_ConvertCodes(benchmark::State& state) {
   const auto kind = static_cast<Kind>(state.range(1));
   const auto size = static_cast<std::size_t>(state.range(2));
   const auto path = static_cast<ConvertPath>(state.range(3));
-  Apis::BuildCharTable();
   const std::string& input = Input(kind, direction, size);
   std::string out;
   for (auto _ : state) {

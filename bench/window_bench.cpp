@@ -3,21 +3,29 @@
 // paging through a very long line.
 //   window_bench                   runs the benchmarks
 //   window_bench --startup-probe   starts the window, says "shown" once it has painted
+//   window_bench --fill-probe MB [plain]   says what a pane that holds a program of MB MB costs
+//                                          in memory (or a plain QPlainTextEdit)
 #include <benchmark/benchmark.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "bench/sample_text.h"
+#include "tests/support/sample_text.h"
 #include "main_window/frm_convert.h"
 
 extern char** environ;
@@ -70,6 +78,56 @@ int StartupProbe(int argc, char* argv[]) {
   if (!WaitForPaints({{&window, 0}, {&source, 0}, {&result, 0}})) return 1;
   const std::string line = "shown " + std::to_string(SecondsSince(start)) + "\n";
   return ::write(STDOUT_FILENO, line.data(), line.size()) == static_cast<ssize_t>(line.size()) ? 0 : 1;
+}
+
+// Resident memory in MB: the peak so far, and now.
+std::pair<double, double> ResidentMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  double now = 0;
+  if (FILE* status = std::fopen("/proc/self/statm", "r")) {
+    long pages = 0, resident = 0;
+    if (std::fscanf(status, "%ld %ld", &pages, &resident) == 2) {
+      now = static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+    }
+    std::fclose(status);
+  }
+  return {static_cast<double>(usage.ru_maxrss) * 1024 / 1e6, now};
+}
+
+// What a pane costs in memory for a program of `megabytes` MB: the text in codes is made,
+// then set into a shown pane, and the pane filled; says the resident memory before, at the
+// peak and after, in MB.
+int FillProbe(int argc, char* argv[], double megabytes, bool plainQt) {
+  QApplication app(argc, argv);
+  toolkit::CodeTextBox pane(nullptr);
+  pane.resize(241, 393);
+  pane.show();
+  QApplication::processEvents();
+  const auto bytes = static_cast<std::size_t>(megabytes * 1e6);
+  const std::string program = samples::ProgramText(bytes, Apis::ConversionDirection::FxiToCat);
+  QString codes = QString::fromLatin1(program.data(), static_cast<qsizetype>(program.size()));
+  const auto [peakBefore, before] = ResidentMegabytes();
+  if (plainQt) {
+    // For comparison: a plain QPlainTextEdit given the same text.
+    QPlainTextEdit plain;
+    plain.resize(241, 393);
+    plain.show();
+    plain.setPlainText(std::exchange(codes, QString()));
+    QApplication::processEvents();
+    const auto [peak, after] = ResidentMegabytes();
+    std::printf("%.0f MB in a QPlainTextEdit: peak %.1f, after %.1f per MB\n", megabytes,
+                (peak - before) / megabytes, (after - before) / megabytes);
+    return 0;
+  }
+  pane.SetText(std::exchange(codes, QString()));
+  while (pane.Filling()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  QApplication::processEvents();
+  const auto [peak, after] = ResidentMegabytes();
+  std::printf("%.0f MB: resident %.0f MB before, %.0f MB at the peak, %.0f MB after (peak %.1f, after %.1f per MB)\n",
+              megabytes, before, peak, after, (peak - before) / megabytes, (after - before) / megabytes);
+  (void)peakBefore;
+  return 0;
 }
 
 std::string self;  // this executable, for the start-up probe
@@ -128,7 +186,7 @@ frmConvert& Window() {
 }
 
 QString Program(std::size_t size, Apis::ConversionDirection from) {
-  const std::string codes = bench::ProgramText(size, from);
+  const std::string codes = samples::ProgramText(size, from);
   return QString::fromLatin1(codes.data(), static_cast<qsizetype>(codes.size()));
 }
 
@@ -176,6 +234,160 @@ BENCHMARK(BM_PutProgramAndConvert)
     ->Args({64 << 10, 1})
     ->Args({1 << 20, 0})
     ->Args({1 << 20, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Plain Qt text boxes of the panes' size, for what Qt itself needs to do with a text.
+struct PlainPanes {
+  PlainPanes() {
+    for (QPlainTextEdit* pane : {&source, &result}) {
+      pane->resize(241, 393);
+      pane->show();
+    }
+  }
+  QPlainTextEdit source, result;
+};
+
+double Milliseconds(Clock::time_point start) { return 1000 * SecondsSince(start); }
+
+// The sizes of text, and the counters: the window's and Qt's milliseconds, and their ratio.
+void AgainstPlainQt(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgName("bytes")->Arg(1 << 20)->Arg(10 << 20)->Iterations(5)->UseManualTime()->Unit(
+      benchmark::kMillisecond);
+}
+void ReportAgainstQt(benchmark::State& state, double windowMs, double qtMs) {
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["window_ms"] = windowMs / iterations;
+  state.counters["qt_ms"] = qtMs / iterations;
+  state.counters["ratio"] = windowMs / qtMs;
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+// "Convert!" with a program in the source pane, to the converted text set in the result
+// pane, against what Qt needs for the same texts: the source read back as plain text and the
+// result set as plain text into QPlainTextEdits. The ratio is the window's time over Qt's.
+void BM_ConvertAgainstPlainQt(benchmark::State& state) {
+  const auto size = static_cast<std::size_t>(state.range(0));
+  const auto direction = Apis::ConversionDirection::CatToFxi;
+  frmConvert& form = Window();
+  form.CmbTo.SetListIndex(static_cast<int>(direction));
+  const QString program = Program(size, direction);
+  form.txtProg(1).SetText(program);
+  QTest::mouseClick(&form.CmdConvert, Qt::LeftButton);
+  const QString converted = form.txtProg(2).Text();
+  PlainPanes plain;
+  plain.source.setPlainText(program);
+  double window = 0, qt = 0;
+  for (auto _ : state) {
+    form.txtProg(2).SetText(QString());
+    plain.result.setPlainText(QString());
+    auto start = Clock::now();
+    QTest::mouseClick(&form.CmdConvert, Qt::LeftButton);
+    const double clicked = Milliseconds(start);
+    start = Clock::now();
+    const QString read = plain.source.toPlainText();
+    plain.result.setPlainText(converted);
+    qt += Milliseconds(start);
+    benchmark::DoNotOptimize(read);
+    window += clicked;
+    state.SetIterationTime(clicked / 1000);
+  }
+  ReportAgainstQt(state, window, qt);
+  // The two halves on their own, once: reading the source pane, and setting the result.
+  auto start = Clock::now();
+  const QString read = form.txtProg(1).Text();
+  state.counters["read_ms"] = Milliseconds(start);
+  start = Clock::now();
+  const QString plainRead = plain.source.toPlainText();
+  state.counters["qt_read_ms"] = Milliseconds(start);
+  form.txtProg(2).SetText(QString());
+  start = Clock::now();
+  form.txtProg(2).SetText(converted);
+  state.counters["set_ms"] = Milliseconds(start);
+  plain.result.setPlainText(QString());
+  start = Clock::now();
+  plain.result.setPlainText(converted);
+  state.counters["qt_set_ms"] = Milliseconds(start);
+  benchmark::DoNotOptimize(read);
+  benchmark::DoNotOptimize(plainRead);
+}
+BENCHMARK(BM_ConvertAgainstPlainQt)->Apply(AgainstPlainQt);
+
+// Select all and copy in the result pane, to the text on the clipboard, against the same in
+// a QPlainTextEdit that holds the same text.
+void BM_CopyAgainstPlainQt(benchmark::State& state) {
+  const auto size = static_cast<std::size_t>(state.range(0));
+  frmConvert& form = Window();
+  const QString program = Program(size, Apis::ConversionDirection::FxiToCat);
+  toolkit::CodeTextBox& pane = form.txtProg(2);
+  pane.SetText(program);
+  pane.selectAll();
+  PlainPanes plain;
+  plain.result.setPlainText(program);
+  plain.result.selectAll();
+  double window = 0, qt = 0;
+  for (auto _ : state) {
+    QApplication::clipboard()->clear();
+    auto start = Clock::now();
+    pane.copy();
+    const double copied = Milliseconds(start);
+    QApplication::clipboard()->clear();
+    start = Clock::now();
+    plain.result.copy();
+    qt += Milliseconds(start);
+    window += copied;
+    state.SetIterationTime(copied / 1000);
+  }
+  ReportAgainstQt(state, window, qt);
+}
+BENCHMARK(BM_CopyAgainstPlainQt)->Apply(AgainstPlainQt);
+
+// The clipboard's text at start, from a Windows editor's ANSI text with symbols above 127,
+// translated to codes: one lookup per character.
+void BM_CodesFromClipboardText(benchmark::State& state) {
+  const QString foreign =
+      toolkit::ForeignTextFromCodes(Program(static_cast<std::size_t>(state.range(0)), Apis::ConversionDirection::FxiToCat));
+  for (auto _ : state) benchmark::DoNotOptimize(toolkit::CodesFromForeignText(foreign));
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CodesFromClipboardText)->ArgName("bytes")->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
+// A large program set into the source pane, to the last piece in: the whole time, and the
+// longest time that the event loop was held up meanwhile (the window answers after at most
+// that long).
+void BM_FillLargeText(benchmark::State& state) {
+  toolkit::CodeTextBox& pane = Window().txtProg(1);
+  const QString program = Program(static_cast<std::size_t>(state.range(0)), Apis::ConversionDirection::CatToFxi);
+  double longest = 0, first = 0;
+  for (auto _ : state) {
+    pane.SetText(QString());
+    QApplication::processEvents();
+    auto turn = Clock::now();
+    double held = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+      held = std::max(held, Milliseconds(turn));
+      turn = Clock::now();
+    });
+    ticks.start(0);
+    const auto start = Clock::now();
+    turn = start;
+    pane.SetText(program);
+    first = std::max(first, Milliseconds(turn));
+    while (pane.Filling()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    state.SetIterationTime(SecondsSince(start));
+    longest = std::max(longest, held);
+  }
+  state.counters["set_ms"] = first;
+  state.counters["longest_hold_ms"] = std::max(longest, first);
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+  pane.SetText(QString());
+}
+BENCHMARK(BM_FillLargeText)
+    ->ArgName("bytes")
+    ->Arg(10 << 20)
+    ->Arg(50 << 20)
+    ->Iterations(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -260,6 +472,7 @@ BENCHMARK(BM_KeyInOneLongLine)
 int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (argc > 1 && std::strcmp(argv[1], "--startup-probe") == 0) return StartupProbe(argc, argv);
+  if (argc > 2 && std::strcmp(argv[1], "--fill-probe") == 0) return FillProbe(argc, argv, std::atof(argv[2]), argc > 3 && std::strcmp(argv[3], "plain") == 0);
   self = argv[0];
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

@@ -38,7 +38,7 @@ void ChooseFontEngineForDisplayScale();
 // Key releases the window system failed to hand over. Qt's Windows key handling holds each
 // pressed key until its release arrives and takes the key's next press as an auto-repeat,
 // which buttons and shortcuts here ignore. Wine loses a release when the window that took
-// the press has gone before it (as the About window does on Return or Escape): X hands the
+// the press has gone before it (as a dialog closed by Return or Escape has): X hands the
 // release to no window of the program. The key's next press would then do nothing. This
 // hands the program the releases Wine lost; nothing where none is lost (X11, Wayland).
 void MendLostKeyReleases(QCoreApplication& application);
@@ -66,8 +66,16 @@ QString AnsiTextMimeType();
 struct ClipboardContent {
   // A text alone is a content, too.
   ClipboardContent(QString text = QString()) : unicodeText(std::move(text)) {}  // NOLINT
+  // The owner began to hand a text over and did not finish it, or finished it in a way that
+  // may have lost some of it: there is no text then, and the user should be told.
+  static ClipboardContent Broken() {
+    ClipboardContent content;
+    content.broken = true;
+    return content;
+  }
   QString unicodeText;
   std::optional<QByteArray> ansiText;
+  bool broken = false;
 };
 using ClipboardReadDone = std::function<void(const ClipboardContent& content)>;
 

@@ -1,5 +1,7 @@
 #include "toolkit/code_text_box.h"
 
+#include "toolkit/accessible_code_text_box.h"
+
 #include <QClipboard>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -12,6 +14,9 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <QTimer>
+#include <QPainter>
+#include <QPaintEvent>
 #include <algorithm>
 
 namespace toolkit {
@@ -24,13 +29,30 @@ namespace {
 // the caret (some 70 ms per MiB).
 constexpr qsizetype kLongestUnwrappedLine = 10000;
 
+// The most codes that go into the document at once (some 10 to 30 ms of work), but for
+// a line longer than that.
+constexpr qsizetype kFillPiece = qsizetype{1} << 17;
+
+// Whether a line of shown text holds more codes than are shown unwrapped: each character
+// is one code, one beyond the first 65536 as well (two UTF-16 units). Only a line of
+// between 10001 and 20000 units needs its characters counted.
+bool IsLongLine(QStringView line) {
+  if (line.size() <= kLongestUnwrappedLine) return false;
+  if (line.size() > 2 * kLongestUnwrappedLine) return true;
+  qsizetype codes = line.size();
+  for (qsizetype i = 1; i < line.size(); ++i) {
+    if (line[i].isLowSurrogate() && line[i - 1].isHighSurrogate()) --codes;
+  }
+  return codes > kLongestUnwrappedLine;
+}
+
 // Shown text as ShownFromCodes() gives it, lines separated by block separators.
 bool HasLongLine(QStringView display) {
   qsizetype start = 0;
   while (start < display.size()) {
     qsizetype end = display.indexOf(QChar(QChar::ParagraphSeparator), start);
     if (end < 0) end = display.size();
-    if (end - start > kLongestUnwrappedLine) return true;
+    if (IsLongLine(display.sliced(start, end - start))) return true;
     start = end + 1;
   }
   return false;
@@ -38,7 +60,7 @@ bool HasLongLine(QStringView display) {
 
 // The side record of the stand-ins: a stand-in character carries, in its format, the
 // character it stands for.
-constexpr int kStandsFor = QTextFormat::UserProperty + 1;
+constexpr int kStandsFor = kStandsForProperty;
 
 QTextCharFormat StandInFormat(char16_t standsFor) {
   QTextCharFormat format;
@@ -82,12 +104,17 @@ CodeTextBox::CodeTextBox(QWidget* parent) : WithEvents<QPlainTextEdit>(parent) {
   // A code 9 comes only by paste or drop.
   setTabChangesFocus(true);
   KeepGlyphsApart();
+  InstallAccessibleCodeTextBoxes();
+  standIns_ = new CodeStandIns(document());  // the document owns its highlighter
+  standIns_->SetFont(font());
   // Every change, SetText as well as typing, pasting, cutting and undoing, may bring a long
   // line or take the last one away.
   connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
     FollowLongLines(from, from + added);
     const bool wrap = !longLines_.empty();
     if (wrap != WrapsLines()) setLineWrapMode(wrap ? WidgetWidth : NoWrap);
+    NoteSeam(from);
+    NoteSeam(from + added);
   });
 }
 
@@ -95,7 +122,13 @@ bool CodeTextBox::WrapsLines() const { return lineWrapMode() != NoWrap; }
 
 namespace {
 
-bool IsLong(const QTextBlock& block) { return block.length() - 1 > kLongestUnwrappedLine; }
+bool IsLong(const QTextBlock& block) {
+  // The block's text is read only where its length alone does not decide.
+  const int units = block.length() - 1;
+  if (units <= kLongestUnwrappedLine) return false;
+  if (units > 2 * kLongestUnwrappedLine) return true;
+  return IsLongLine(block.text());
+}
 
 }  // namespace
 
@@ -133,40 +166,126 @@ void CodeTextBox::FollowLongLines(int from, int to) {
 }
 
 QString CodeTextBox::Text() const {
-  const QTextDocument& doc = *document();
-  return CodesFromShown({doc.toRawText(), StandInsBetween(0, doc.characterCount())});
+  const QString shown = document()->toRawText();
+  QString codes = CodesFromShown({shown, StandInsIn(shown, 0)});
+  if (fill_) codes += CodesNotYetIn();
+  return codes;
 }
 
 QString CodeTextBox::CodesBetween(int from, int to) const {
   QTextCursor range(document());
   range.setPosition(from);
   range.setPosition(to, QTextCursor::KeepAnchor);
-  return CodesFromShown({range.selectedText(), StandInsBetween(from, to)});
+  const QString shown = range.selectedText();
+  return CodesFromShown({shown, StandInsIn(shown, from)});
 }
 
-std::vector<StandIn> CodeTextBox::StandInsBetween(int from, int to) const {
+std::vector<StandIn> CodeTextBox::StandInsIn(QStringView shown, int from) const {
   std::vector<StandIn> standIns;
-  for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() < to;
-       block = block.next()) {
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-      const QTextFragment fragment = it.fragment();
-      const auto standsFor = StandsFor(fragment.charFormat());
-      if (!standsFor) continue;
-      const int end = std::min(to, fragment.position() + fragment.length());
-      for (int p = std::max(from, fragment.position()); p < end; ++p) {
-        standIns.push_back({p - from, *standsFor});
-      }
+  // Only a character that a stand-in can be has its format looked up, in the order of the
+  // text, so that a text without stand-ins costs one pass over its characters.
+  QTextBlock block;
+  int blockEnd = 0;
+  QTextBlock::iterator fragments;
+  for (qsizetype i = 0; i < shown.size(); ++i) {
+    if (!codec::MayBeStandIn(shown[i].unicode())) continue;
+    const int position = from + static_cast<int>(i);
+    if (!block.isValid() || position >= blockEnd) {
+      block = document()->findBlock(position);
+      if (!block.isValid()) break;
+      blockEnd = block.position() + block.length();
+      fragments = block.begin();
+    }
+    while (!fragments.atEnd() &&
+           fragments.fragment().position() + fragments.fragment().length() <= position) {
+      ++fragments;
+    }
+    if (fragments.atEnd()) continue;
+    if (const auto standsFor = StandsFor(fragments.fragment().charFormat())) {
+      standIns.push_back({static_cast<std::ptrdiff_t>(i), *standsFor});
     }
   }
   return standIns;
 }
 
 void CodeTextBox::SetText(const QString& codes) {
-  const ShownText shown = ShownFromCodes(codes);
-  // Chosen before the text goes in, so that a long line is never laid out unwrapped.
-  setLineWrapMode(HasLongLine(shown.text) ? WidgetWidth : NoWrap);
-  setPlainText(shown.text);
-  RecordStandIns(shown.standIns);
+  StopFill();
+  if (codes.size() <= kFillPiece) {
+    const ShownText shown = ShownFromCodes(codes);
+    // Chosen before the text goes in, so that a long line is never laid out unwrapped.
+    setLineWrapMode(HasLongLine(shown.text) ? WidgetWidth : NoWrap);
+    setPlainText(shown.text);
+    RecordStandIns(shown.standIns);
+    // Shown from the codes as a whole, the text holds no split line break.
+    seams_.clear();
+    FillEnded();
+    return;
+  }
+  // Qt takes some 60 ms per MiB to put a text into the document: a large one goes in a
+  // piece at a time, each in a turn of the event loop, so that the window answers all the
+  // while. Until the last piece is in, the pane can be read, scrolled and selected in, but
+  // not changed; Text() has all the codes from the start.
+  setLineWrapMode(NoWrap);
+  setPlainText(QString());
+  document()->setUndoRedoEnabled(false);
+  fill_ = std::make_unique<Fill>(Fill{codes, 0, textInteractionFlags()});
+  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  FillPiece();
+}
+
+void CodeTextBox::FillPiece() {
+  Fill& fill = *fill_;
+  const QString& codes = fill.codes;
+  // Whole lines: a line's layout is redone whenever it grows.
+  qsizetype to = std::min(fill.done + kFillPiece, codes.size());
+  if (to < codes.size()) {
+    const qsizetype lineBreak = codes.indexOf(QStringLiteral("\r\n"), to);
+    to = lineBreak < 0 ? codes.size() : lineBreak + 2;
+  }
+  const ShownText piece = ShownFromCodes(QStringView(codes).sliced(fill.done, to - fill.done));
+  // Before the piece is laid out.
+  if (!WrapsLines() && HasLongLine(piece.text)) setLineWrapMode(WidgetWidth);
+  QTextCursor end(document());
+  end.movePosition(QTextCursor::End);
+  const bool first = fill.done == 0;
+  InsertShown(end, piece);
+  // The caret stays at the start, as after a text set at once, and not before the second
+  // piece.
+  if (first) setTextCursor(QTextCursor(document()));
+  fill.done = to;
+  seams_.clear();
+  if (fill.done < codes.size()) {
+    QTimer::singleShot(0, this, [this, generation = fillGeneration_] {
+      if (fill_ && generation == fillGeneration_) FillPiece();
+    });
+    return;
+  }
+  StopFill();
+  FillEnded();
+}
+
+void CodeTextBox::StopFill() {
+  ++fillGeneration_;
+  if (!fill_) return;
+  setTextInteractionFlags(fill_->interaction);
+  document()->setUndoRedoEnabled(true);
+  fill_.reset();
+}
+
+void CodeTextBox::FillEnded() {
+  for (auto& filled : std::exchange(whenFilled_, {})) filled();
+}
+
+void CodeTextBox::WhenFilled(std::function<void()> filled) {
+  if (!fill_) {
+    filled();
+    return;
+  }
+  whenFilled_.push_back(std::move(filled));
+}
+
+QString CodeTextBox::CodesNotYetIn() const {
+  return fill_ ? fill_->codes.sliced(fill_->done) : QString();
 }
 
 void CodeTextBox::RecordStandIns(const std::vector<StandIn>& standIns) {
@@ -191,6 +310,49 @@ void CodeTextBox::RecordStandIns(const std::vector<StandIn>& standIns) {
   }
   cursor.endEditBlock();
   doc.setUndoRedoEnabled(true);
+}
+
+void CodeTextBox::NoteSeam(int position) {
+  // An edit makes a change or two; changes that no edit of the user's made (the text set,
+  // its formats) need no more than the latest ones kept.
+  constexpr std::size_t kKept = 16;
+  if (seams_.size() >= kKept) seams_.erase(seams_.begin(), seams_.begin() + 2);
+  QTextCursor seam(document());
+  seam.setPosition(std::min(position, document()->characterCount() - 1));
+  seams_.push_back(seam);
+}
+
+bool CodeTextBox::IsStandInFor(int position, char16_t code) const {
+  const QTextDocument& doc = *document();
+  if (position < 0 || position >= doc.characterCount() - 1) return false;
+  if (doc.characterAt(position) != StandInFor(QChar(code))) return false;
+  // The cursor after a character gives its format.
+  QTextCursor after(document());
+  after.setPosition(position + 1);
+  return StandsFor(after.charFormat()) == code;
+}
+
+void CodeTextBox::JoinLineBreaks() {
+  // An edit can only bring a 13 and a 10 together where it began or ended: a lone 13 at the
+  // end of what stayed before it, a lone 10 at the start of what followed.
+  const std::vector<QTextCursor> seams = std::exchange(seams_, {});
+  for (const QTextCursor& seam : seams) {
+    const int at = seam.position();
+    for (const int first : {at - 1, at}) {
+      if (!IsStandInFor(first, 13) || !IsStandInFor(first + 1, 10)) continue;
+      QTextCursor pair(document());
+      pair.setPosition(first);
+      pair.setPosition(first + 2, QTextCursor::KeepAnchor);
+      QTextCharFormat plain = pair.charFormat();
+      plain.clearProperty(kStandsFor);
+      // Part of the edit that brought them together: one undo takes both back.
+      pair.joinPreviousEditBlock();
+      pair.insertText(QString(QChar(QChar::ParagraphSeparator)), plain);
+      pair.endEditBlock();
+      break;
+    }
+  }
+  seams_.clear();
 }
 
 int CodeTextBox::SelStart() const {
@@ -221,7 +383,29 @@ char32_t CodeTextBox::CharAfterCaret() const {
 // laying out a very long line takes. Scripts that need shaping to be legible still get it.
 void CodeTextBox::changeEvent(QEvent* event) {
   WithEvents<QPlainTextEdit>::changeEvent(event);
-  if (event->type() == QEvent::FontChange) KeepGlyphsApart();
+  if (event->type() == QEvent::FontChange) {
+    KeepGlyphsApart();
+    if (standIns_ != nullptr) standIns_->SetFont(font());
+  }
+}
+
+// The codes that the font cannot show are drawn over their cells once the text is drawn.
+void CodeTextBox::paintEvent(QPaintEvent* event) {
+  WithEvents<QPlainTextEdit>::paintEvent(event);
+  QPainter painter(viewport());
+  const QRectF exposed = event->rect();
+  const QTextCursor selection = textCursor();
+  const QPalette& colors = palette();
+  const CodeStandIns::Colors inks{colors.color(QPalette::Text), colors.color(QPalette::Base),
+                                  colors.color(QPalette::HighlightedText),
+                                  colors.color(QPalette::Highlight)};
+  for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+    const QRectF area = blockBoundingGeometry(block).translated(contentOffset());
+    if (area.top() > exposed.bottom()) break;
+    if (!block.isVisible()) continue;
+    standIns_->Paint(painter, block, area.topLeft(), exposed, selection.selectionStart(),
+                     selection.selectionEnd(), inks);
+  }
 }
 
 void CodeTextBox::KeepGlyphsApart() {
@@ -243,13 +427,20 @@ void CodeTextBox::OnOLEDragDrop(std::function<void(const QMimeData&)> handler) {
   setAcceptDrops(static_cast<bool>(oleDragDrop_));
 }
 
+bool CodeTextBox::IsPendingClipboard(const QMimeData* source) const {
+  // Asks the X server who owns the clipboard, never the owner itself.
+  return clipboardPaste_ && source == QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+}
+
 bool CodeTextBox::canInsertFromMimeData(const QMimeData* source) const {
-  return source->hasText();
+  return IsPendingClipboard(source) || source->hasText();
 }
 
 void CodeTextBox::InsertCodes(const QString& codes) {
+  seams_.clear();
   QTextCursor cursor = textCursor();
   InsertShown(cursor, ShownFromCodes(codes));
+  JoinLineBreaks();
   setTextCursor(cursor);
   ensureCursorVisible();
 }
@@ -259,20 +450,29 @@ void CodeTextBox::PasteAt(const QTextCursor& at, const QString& codes) {
   // A cursor that keeps its place on an insertion would put the pieces in backwards.
   cursor.setKeepPositionOnInsert(false);
   const bool caretThere = textCursor() == cursor;
+  seams_.clear();
   InsertShown(cursor, ShownFromCodes(codes));
+  JoinLineBreaks();
   if (!caretThere) return;
   setTextCursor(cursor);
   ensureCursorVisible();
 }
 
 void CodeTextBox::insertFromMimeData(const QMimeData* source) {
-  if (source->hasText()) InsertCodes(CodesFromMimeData(*source));
+  if (IsPendingClipboard(source)) {
+    clipboardPaste_();
+  } else if (source->hasText()) {
+    InsertCodes(CodesFromMimeData(*source));
+  }
 }
 
 QMimeData* CodeTextBox::createMimeDataFromSelection() const {
   auto mime = std::make_unique<QMimeData>();
   const QTextCursor selection = textCursor();
-  PutCodesInMimeData(*mime, CodesBetween(selection.selectionStart(), selection.selectionEnd()));
+  QString codes = CodesBetween(selection.selectionStart(), selection.selectionEnd());
+  // A selection up to the end takes what is still to come.
+  if (selection.selectionEnd() >= document()->characterCount() - 1) codes += CodesNotYetIn();
+  PutCodesInMimeData(*mime, codes);
   return mime.release();  // Qt takes ownership
 }
 
@@ -280,6 +480,16 @@ void CodeTextBox::keyPressEvent(QKeyEvent* event) {
   // Tab with Ctrl or Alt reaches the box too; no key puts in a code 9.
   if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
     event->ignore();
+    return;
+  }
+  seams_.clear();
+  // Return makes a line break, with Shift too (Qt would put in a line separator, a
+  // character without a code), and goes in as typed text does: Qt's own Return over a
+  // selection gives the selection's formats back only on a second undo.
+  if (!isReadOnly() && (event->matches(QKeySequence::InsertParagraphSeparator) ||
+                        event->matches(QKeySequence::InsertLineSeparator))) {
+    InsertCodes(QStringLiteral("\r\n"));
+    event->accept();
     return;
   }
   // A typed character gets its code as pasted text does (a typed euro sign is 128), and
@@ -292,7 +502,32 @@ void CodeTextBox::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  // An undo or a redo brings back a text as it was, line breaks joined.
+  if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+    WithEvents<QPlainTextEdit>::keyPressEvent(event);
+    seams_.clear();
+    return;
+  }
+  // Qt deletes a character outside an edit block, which a join could not become part of.
+  const bool backspace =
+      event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier);
+  if (!isReadOnly() && (backspace || event->matches(QKeySequence::Delete))) {
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    if (backspace) {
+      cursor.deletePreviousChar();
+    } else {
+      cursor.deleteChar();
+    }
+    cursor.endEditBlock();
+    JoinLineBreaks();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    event->accept();
+    return;
+  }
   WithEvents<QPlainTextEdit>::keyPressEvent(event);
+  JoinLineBreaks();
 }
 
 // Some platforms open the edit menu on the right button's press; the menu would then take
@@ -361,8 +596,10 @@ void CodeTextBox::MoveSelectionTo(QPoint inViewport) {
   target.setPosition(at);
   target.beginEditBlock();
   target.insertFragment(moved);
+  seams_.clear();
   selection.removeSelectedText();
   target.endEditBlock();
+  JoinLineBreaks();
   const int length = end - start;
   const int newStart = at > end ? at - length : at;
   QTextCursor placed(document());
@@ -378,6 +615,17 @@ void CodeTextBox::mouseReleaseEvent(QMouseEvent* event) {
   const MenuRequest request = *std::exchange(pendingMenu_, std::nullopt);
   QMenu* menu = createStandardContextMenu(request.inDocument);
   menu->setAttribute(Qt::WA_DeleteOnClose);  // the menu owns itself once shown
+  // The menu's cut and delete join line breaks as the keys do; its undo and redo bring
+  // back a text as it was. Its own action has run when the menu tells of it.
+  connect(menu, &QMenu::aboutToShow, this, [this] { seams_.clear(); });
+  connect(menu, &QMenu::triggered, this, [this](QAction* action) {
+    const QString name = action->objectName();
+    if (name == QLatin1String("edit-undo") || name == QLatin1String("edit-redo")) {
+      seams_.clear();
+    } else {
+      JoinLineBreaks();
+    }
+  });
   menu->popup(request.onScreen);
 }
 
@@ -389,6 +637,7 @@ void CodeTextBox::inputMethodEvent(QInputMethodEvent* event) {
     return;
   }
   const QString codes = CodesFromForeignText(committed);
+  seams_.clear();
   if (event->replacementLength() != 0) {
     // Replacing text round the caret: the widget knows where.
     QInputMethodEvent translated(event->preeditString(), event->attributes());
@@ -400,6 +649,7 @@ void CodeTextBox::inputMethodEvent(QInputMethodEvent* event) {
     QInputMethodEvent rest(event->preeditString(), event->attributes());
     WithEvents<QPlainTextEdit>::inputMethodEvent(&rest);
   }
+  JoinLineBreaks();
   event->accept();
 }
 

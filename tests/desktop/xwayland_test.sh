@@ -101,9 +101,7 @@ expect_nested_geometry() {
   note "ok: $what ($expected)"
 }
 
-window_stays_above() {
-  on_nested_x xprop -id "$MAIN" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE
-}
+window_stays_above() { on_nested_x stays_on_top; }
 
 about_open() { ABOUT=$(on_nested_x xdotool search --onlyvisible --name '^About Morvane$' 2>/dev/null | head -n 1) && [ -n "$ABOUT" ]; }
 about_active() { [ "$(on_nested_x xdotool getactivewindow 2>/dev/null)" = "$ABOUT" ]; }

@@ -8,11 +8,9 @@
 
 #include <utility>
 
-#ifdef MORVANE_HAVE_QPA
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
-#endif
 
 #include "about_window/frm_info.h"
 #include "chrome/state.h"
@@ -169,12 +167,10 @@ class Announcements {
   }
   // Qt hands events to the handler only while a screen reader is active.
   static bool CanListen() {
-#ifdef MORVANE_HAVE_QPA
     if (QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility()) {
       platform->setActive(true);
       return true;
     }
-#endif
     return false;
   }
   ~Announcements() {
@@ -261,6 +257,49 @@ TEST_F(AnnouncementTest, EachCaretMoveAnnouncesTheCodeOnce) {
     Press(step.key, step.modifiers);
     EXPECT_EQ(heard.Take(), step.expected);
   }
+}
+
+// A screen reader moves the caret itself (say-all, its own caret commands): the status
+// line shows the code after the caret at once, for the screen reader's command that reads
+// the status bar, and nothing is said for it later, on the release of some key.
+TEST_F(AnnouncementTest, ACaretMovedByAScreenReaderIsShownUnsaid) {
+  toolkit::CodeTextBox& pane = form->txtProg(1);
+  pane.setFocus();
+  Press(Qt::Key_Home);
+  heard.Take();
+  QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&pane)->textInterface();
+  ASSERT_NE(text, nullptr);
+  text->setCursorPosition(2);
+  EXPECT_EQ(form->LblStatus.Caption(), QStringLiteral("14"));
+  // The code 14 reaches the screen reader as its number; the line break follows that.
+  text->setCursorPosition(static_cast<int>(text->text(0, -1).indexOf(QLatin1Char('\n'))));
+  EXPECT_EQ(form->LblStatus.Caption(), QStringLiteral("13"));
+  EXPECT_EQ(heard.Take(), QStringList());
+  Press(Qt::Key_Shift);
+  EXPECT_EQ(heard.Take(), QStringList());
+  // Orca holds Insert, its own modifier, while it moves the caret to read the status bar:
+  // the move is still its own, unsaid on the release.
+  QTest::keyPress(&pane, Qt::Key_Insert);
+  text->setCursorPosition(2);
+  EXPECT_EQ(form->LblStatus.Caption(), QStringLiteral("14"));
+  QTest::keyRelease(&pane, Qt::Key_Insert);
+  EXPECT_EQ(heard.Take(), QStringList());
+  // The pointer passing over the pane moves no caret either.
+  QTest::mouseMove(pane.viewport(), QPoint(20, 20));
+  text->setCursorPosition(0);
+  EXPECT_EQ(form->LblStatus.Caption(), QStringLiteral("65"));
+  Press(Qt::Key_Shift);
+  EXPECT_EQ(heard.Take(), QStringList());
+  text->setCursorPosition(2);
+  text->setCursorPosition(static_cast<int>(text->text(0, -1).indexOf(QLatin1Char('\n'))));
+  // The user's own keys are said as before.
+  Press(Qt::Key_Left);
+  EXPECT_EQ(heard.Take(), QStringList{QStringLiteral("14")});
+  EXPECT_EQ(form->LblStatus.Caption(), QStringLiteral("14"));
+  // A hint stays where it is.
+  QTest::mouseMove(&form->CmdConvert, QPoint(10, 10));
+  text->setCursorPosition(0);
+  EXPECT_EQ(form->LblStatus.Caption(), QStringLiteral("click to convert the program"));
 }
 
 // What a sighted user sees change in the window is said once, though the focus stays where

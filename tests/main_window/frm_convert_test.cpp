@@ -1,6 +1,10 @@
 // The main window as a user meets it: start-up, converting, drops and closing.
+#include <QAction>
+#include <QMenu>
 #include <QMimeData>
+#include <QTimer>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <QWindow>
 #include <QUrl>
@@ -20,7 +24,6 @@ using toolkit::Top;
 using toolkit::Width;
 
 QString ExpectedConversion(const QString& codes, Apis::ConversionDirection direction) {
-  Apis::BuildCharTable();
   const QByteArray bytes = codes.toLatin1();
   const std::string out = Apis::ConvertCodes(
       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), direction);
@@ -110,7 +113,7 @@ class LateClipboard {
           pending_ = std::move(done);
           return std::make_unique<Read>(*this);
         }) {}
-  void Answer(const QString& text) { std::exchange(pending_, {})(text); }
+  void Answer(const toolkit::ClipboardContent& content) { std::exchange(pending_, {})(content); }
   bool Waiting() const { return static_cast<bool>(pending_); }
   int requests = 0;
 
@@ -163,6 +166,18 @@ TEST_F(WhileTheClipboardIsRead, TheUsersFirstChangeWinsOverTheTextThatArrivesLat
     t.Source().setFocus();
     QTest::keyClick(&t.Source(), Qt::Key_V, Qt::ControlModifier);
   };
+  // The edit menu, built while the owner keeps silent, offers Paste.
+  const auto menuPaste = [](WhileTheClipboardIsRead& t) {
+    const std::unique_ptr<QMenu> menu(t.Source().createStandardContextMenu());
+    for (QAction* action : menu->actions()) {
+      if (action->text().startsWith(QStringLiteral("&Paste"))) {
+        ASSERT_TRUE(action->isEnabled());
+        action->trigger();
+        return;
+      }
+    }
+    ADD_FAILURE() << "the edit menu has no Paste";
+  };
   const Case cases[] = {
       {"typing", typeText, QStringLiteral("CLIP"), QStringLiteral("typed"), notice},
       {"typing, the clipboard empty", typeText, QString(), QStringLiteral("typed"), QString()},
@@ -181,6 +196,13 @@ TEST_F(WhileTheClipboardIsRead, TheUsersFirstChangeWinsOverTheTextThatArrivesLat
          QTest::keyClick(&t.Source(), Qt::Key_Insert, Qt::ShiftModifier);
        },
        QStringLiteral("CLIP"), QStringLiteral("CLIP"), notice},
+      {"the edit menu's Paste", menuPaste, QStringLiteral("CLIP"), QStringLiteral("CLIP"), notice},
+      {"typing, the edit menu's Paste",
+       [&](WhileTheClipboardIsRead& t) {
+         typeText(t);
+         menuPaste(t);
+       },
+       QStringLiteral("CLIP"), QStringLiteral("typedCLIP"), notice},
       {"Ctrl+V, then typing",
        [&](WhileTheClipboardIsRead& t) {
          paste(t);
@@ -230,6 +252,31 @@ TEST_F(WhileTheClipboardIsRead, TheUsersFirstChangeWinsOverTheTextThatArrivesLat
   }
 }
 
+TEST_F(WhileTheClipboardIsRead, AnOwnerThatBrokeOffItsTextLeavesThePaneAsItIsAndIsToldOf) {
+  StartReading();
+  clipboard.Answer(toolkit::ClipboardContent::Broken());
+  EXPECT_EQ(form->txtProg(1).Text(), QString());
+  EXPECT_EQ(form->LblStatus.Caption(), frmConvert::ClipboardBrokenCaption());
+
+  // A paste made meanwhile gets nothing either.
+  StartReading();
+  Source().setFocus();
+  QTest::keyClicks(&Source(), QStringLiteral("AB"));
+  QTest::keyClick(&Source(), Qt::Key_V, Qt::ControlModifier);
+  clipboard.Answer(toolkit::ClipboardContent::Broken());
+  EXPECT_EQ(form->txtProg(1).Text(), QStringLiteral("AB"));
+  EXPECT_EQ(form->LblStatus.Caption(), frmConvert::ClipboardBrokenCaption());
+}
+
+// Once the text is in, the edit menu's Paste is Qt's own again.
+TEST_F(WhileTheClipboardIsRead, PasteAfterTheReadAsksTheClipboard) {
+  StartReading();
+  clipboard.Answer(QStringLiteral("CLIP"));
+  Source().selectAll();
+  Source().paste();
+  EXPECT_EQ(form->txtProg(1).Text(), QStringLiteral("ASKED AGAIN"));
+}
+
 TEST_F(WhileTheClipboardIsRead, ConvertConvertsWhatThePaneHoldsWhenClicked) {
   StartReading();
   ClickConvert();
@@ -246,6 +293,33 @@ TEST_F(WhileTheClipboardIsRead, ConvertConvertsWhatThePaneHoldsWhenClicked) {
   clipboard.Answer(QStringLiteral("CLIP"));
   EXPECT_EQ(form->txtProg(1).Text(), QStringLiteral("^"));
   EXPECT_EQ(form->txtProg(2).Text(), Codes({168}));
+}
+
+// A text of megabytes goes into the pane a piece at a time: the window answers meanwhile, the
+// read ends when the last piece is in, and "Convert!" converts all of it at any time.
+TEST_F(WhileTheClipboardIsRead, ALargeTextGoesInWhileTheWindowAnswers) {
+  StartReading();
+  QString program;
+  for (int line = 0; program.size() < (4 << 20); ++line) {
+    program += QStringLiteral("Lbl ") + QString::number(line) + QChar(183) + QStringLiteral("\r\n");
+  }
+  clipboard.Answer(program);
+  toolkit::CodeTextBox& source = form->txtProg(1);
+  ASSERT_TRUE(source.Filling());
+  EXPECT_EQ(form->LblStatus.Caption(), frmConvert::ReadingClipboardCaption());
+  int turns = 0;
+  QTimer ticks;
+  QObject::connect(&ticks, &QTimer::timeout, [&] { ++turns; });
+  ticks.start(0);
+  ClickConvert();
+  EXPECT_EQ(form->txtProg(2).Text(), ExpectedConversion(program, Apis::ConversionDirection::CatToFxi));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !source.Filling(); }, 60000));
+  EXPECT_GT(turns, 3);
+  EXPECT_EQ(form->LblStatus.Caption(), QString());
+  EXPECT_EQ(source.Text(), program);
+  source.setFocus();
+  QTest::keyClicks(&source, QStringLiteral("A"));
+  EXPECT_EQ(source.Text(), QStringLiteral("A") + program);
 }
 
 TEST_F(WhileTheClipboardIsRead, ThePasteKeepsTheUsersPlaceAndUndoesAsOnePaste) {

@@ -45,7 +45,8 @@ class FilterErrors : public ::testing::Test, protected RunsInScratchDir {
 
   // Files the unprivileged filter can read and directories it can write.
   void PrepareForUnprivileged() const {
-    if (const auto why = WhyPermissionsCannotBeTested()) GTEST_SKIP() << *why;
+    if (const auto why = WhyPermissionsCannotBeTested())
+      GTEST_SKIP() << "no package mends this: " << *why;
     dir.OpenToEveryone();
   }
 

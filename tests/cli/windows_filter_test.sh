@@ -277,7 +277,7 @@ morvane-convert: all.fxi: not written, as an input could not be read" "-o with a
 # (0xC000013A, of which a POSIX exit status keeps 0x3A).
 interruption() {
   if [ "${#emulator[@]}" -eq 0 ]; then
-    echo "Ctrl+C is sent here through Wine's SIGINT; run on Windows, there is no way to send it" >&2
+    echo "SKIP: no package mends this: Ctrl+C is sent here through Wine's SIGINT; run on Windows, there is no way to send it" >&2
     exit 77
   fi
   local old

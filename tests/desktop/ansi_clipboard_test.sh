@@ -28,7 +28,7 @@ source "$here/../../windows/wine-env.sh"
 
 if [ -z "${CLIPBOARD_TOOL:-}" ]; then
   for tool in wine x86_64-w64-mingw32-gcc localedef; do
-    command -v "$tool" >/dev/null || { note "SKIP: no $tool here (./dev windows installs it)"; exit 77; }
+    command -v "$tool" >/dev/null || { note "SKIP: no $tool here (./dev test installs it)"; exit 77; }
   done
 fi
 

@@ -2,6 +2,8 @@
 // processor offers.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "bench/sample_text.h"
@@ -28,6 +30,7 @@ const std::string& Input(Kind kind, ConversionDirection direction, std::size_t s
   return cached;
 }
 
+// The core as the filter runs it: into a buffer made once, of which nothing is cleared.
 void BM_ConvertCodes(benchmark::State& state) {
   const auto direction = static_cast<ConversionDirection>(state.range(0));
   const auto kind = static_cast<Kind>(state.range(1));
@@ -35,11 +38,9 @@ void BM_ConvertCodes(benchmark::State& state) {
   const auto path = static_cast<ConvertPath>(state.range(3));
   Apis::BuildCharTable();
   const std::string& input = Input(kind, direction, size);
-  std::string out;
+  const auto out = std::make_unique_for_overwrite<char[]>(Apis::ConvertedSizeBound(size, direction));
   for (auto _ : state) {
-    out.clear();
-    Apis::ConvertCodes(input, direction, out, path);
-    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(Apis::ConvertCodesInto(input, direction, out.get(), path));
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -48,6 +49,21 @@ void BM_ConvertCodes(benchmark::State& state) {
                                                                         : "fxi-to-cat") +
                  (kind == Kind::RandomCodes ? " random codes " : " program text ") +
                  std::string(Apis::NameOf(path)));
+}
+
+// The same bytes copied, the limit the core is measured against.
+void BM_Copy(benchmark::State& state) {
+  const auto size = static_cast<std::size_t>(state.range(0));
+  const std::string& input = Input(Kind::ProgramText, ConversionDirection::CatToFxi, size);
+  const auto out = std::make_unique_for_overwrite<char[]>(size);
+  for (auto _ : state) {
+    std::memcpy(out.get(), input.data(), size);
+    benchmark::DoNotOptimize(out.get());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(size));
+  state.SetLabel("memcpy");
 }
 
 void Shapes(benchmark::internal::Benchmark* b) {
@@ -64,6 +80,7 @@ void Shapes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_ConvertCodes)->Apply(Shapes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Copy)->ArgName("bytes")->Arg(1 << 20)->Arg(64 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

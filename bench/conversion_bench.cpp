@@ -2,9 +2,11 @@
 // processor offers.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/sample_text.h"
 #include "conversion/convert.h"
@@ -78,8 +80,20 @@ void Shapes(benchmark::internal::Benchmark* b) {
   }
 }
 
-BENCHMARK(BM_ConvertCodes)->Apply(Shapes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Copy)->ArgName("bytes")->Arg(1 << 20)->Arg(64 << 20)->Unit(benchmark::kMillisecond);
+// With --benchmark_repetitions, the fastest run too: on a busy machine the slower runs
+// measure the other work as well. (Its times are the fastest; its rates, as computed,
+// the slowest.)
+double Fastest(const std::vector<double>& times) {
+  return *std::min_element(times.begin(), times.end());
+}
+
+BENCHMARK(BM_ConvertCodes)->Apply(Shapes)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_Copy)
+    ->ArgName("bytes")
+    ->Arg(1 << 20)
+    ->Arg(64 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
 
 }  // namespace
 

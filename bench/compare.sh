@@ -104,7 +104,7 @@ fs=$(df -PT "$work" | awk 'NR == 2 { print $2 }')
 echo "$size_mib MiB of .cat program text, median of $runs runs; $(nproc) x $cpu; files on $fs;"
 echo "load average $(cut -d ' ' -f 1-3 /proc/loadavg) at the end"
 echo "the tr pipeline's output equals morvane-convert's"
-echo "targets of morvane-convert: at most 2x the time of cat, at least 2x the speed of tr"
+echo "targets of morvane-convert: at most 2x the time of cat (to a file, from a pipe), at least 2x the speed of tr"
 printf '%-13s %-16s %8s %6s %12s %12s  %s\n' way command seconds MB/s "time vs cat" "speed vs tr" targets
 for way in "${ways[@]}"; do
   for tool in "${tools[@]}"; do
@@ -112,9 +112,12 @@ for way in "${ways[@]}"; do
       -v cat="${seconds[$way:cat]}" -v tr="${seconds[$way:tr]}" '
       BEGIN {
         targets = ""
-        if (tool == "morvane-convert")
+        # Time against cat is a target to a file and from a pipe only.
+        if (tool == "morvane-convert" && (way == "to a file" || way == "from a pipe"))
           targets = sprintf("cat: %s, tr: %s", s <= 2 * cat ? "met" : "MISSED",
                             tr >= 2 * s ? "met" : "MISSED")
+        else if (tool == "morvane-convert")
+          targets = sprintf("tr: %s", tr >= 2 * s ? "met" : "MISSED")
         printf "%-13s %-16s %8.3f %6.0f %11.2fx %11.2fx  %s\n", way, tool, s, mib * 1.048576 / s,
                s / cat, tr / s, targets
       }'

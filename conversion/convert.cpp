@@ -15,7 +15,7 @@
 #endif
 
 // Long inputs go through a table of what each of the 256 codes emits, built from CharTable
-// for the call, and, where the processor has SSE4.1 or AVX2, through 16 or 32 codes at a
+// for the call, and, where the processor has SSE4.1 or AVX2, through 16 or 64 codes at a
 // time. All give exactly what the code-by-code loop gives.
 
 namespace Apis {
@@ -25,7 +25,7 @@ namespace {
 constexpr std::size_t kTableMinimum = 256;
 // What a string is filled from at a time.
 constexpr std::size_t kWindow = 64 * 1024;
-// The fast paths store up to 64 bytes beyond the last code that counts.
+// The fast paths store up to 65 bytes beyond the last code that counts.
 constexpr std::size_t kSlack = 96;
 
 bool InsertsReturnMark(ConversionDirection direction) {
@@ -106,7 +106,7 @@ char* ConvertByTable(const unsigned char* in, const unsigned char* end,
   return write;
 }
 
-// --- x86: byte shuffles, 16 codes at a time with SSE4.1, 32 with AVX2 --------------------
+// --- x86: byte shuffles, 16 codes at a time with SSE4.1, 64 with AVX2 --------------------
 #ifdef MORVANE_CONVERT_X86
 // Only these functions use the newer instructions, and only run where the processor has
 // them: the rest of the program runs on any x86-64.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/sample_text.h"
+#include "tests/support/sample_text.h"
 #include "conversion/convert.h"
 
 namespace {
@@ -24,8 +24,8 @@ const std::string& Input(Kind kind, ConversionDirection direction, std::size_t s
   static Kind cachedKind{};
   static ConversionDirection cachedDirection{};
   if (cached.size() != size || cachedKind != kind || cachedDirection != direction) {
-    cached = kind == Kind::RandomCodes ? bench::RandomCodes(size)
-                                       : bench::ProgramText(size, direction);
+    cached = kind == Kind::RandomCodes ? samples::RandomCodes(size)
+                                       : samples::ProgramText(size, direction);
     cachedKind = kind;
     cachedDirection = direction;
   }

@@ -106,7 +106,7 @@ TEST_P(ConvertAtScale, EveryCodeAtEveryPlaceOfABlock) {
 TEST_P(ConvertAtScale, AnyAlignmentAndNoWriteOutsideTheRoom) {
   constexpr char kUntouched = '\x5A';
   constexpr std::size_t kGuard = 64;
-  const std::string source = ProgramLikeCodes(2000, 21) + std::string(300, '\r');
+  const std::string source = ProgramTextWithStrays(2000, 21) + std::string(300, '\r');
   for (const auto direction : kBothDirections) {
     for (std::size_t inAt = 0; inAt < 64; inAt += 7) {
       for (std::size_t outAt = 0; outAt < 64; outAt += 5) {

@@ -8,7 +8,7 @@ if(WIN32)
   # The icon of the executable itself, shown by Explorer and the taskbar (the window icon
   # comes from the Qt resources).
   morvane_windows_resources(morvane "Morvane"
-    ICON ${morvane_icons}/morvane.ico)
+    ICON ${MORVANE_ICO})
 endif()
 
 install(TARGETS morvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

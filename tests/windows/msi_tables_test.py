@@ -12,6 +12,7 @@ Usage: msi_tables_test.py MSI VERSION FOLDER"""
 import os
 import subprocess
 import sys
+import tempfile
 
 # The upgrade code of every Morvane package: a change would install a second Morvane
 # beside the first instead of replacing it.
@@ -29,7 +30,11 @@ def check(condition, message):
 
 
 def msiinfo(*args):
-    return subprocess.run(["msiinfo", *args], check=True, capture_output=True, text=True).stdout
+    # "msiinfo export" writes a table's binary streams (the Icon table's icon) into a folder
+    # of the current directory: it runs in a folder of its own that goes afterwards.
+    with tempfile.TemporaryDirectory() as scratch:
+        return subprocess.run(["msiinfo", *args], check=True, capture_output=True, text=True,
+                              cwd=scratch).stdout
 
 
 def table(msi, name):
@@ -42,7 +47,7 @@ def table(msi, name):
 
 
 def main():
-    msi, version, folder = sys.argv[1:4]
+    msi, version, folder = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
 
     summary = dict(line.split(": ", 1) for line in msiinfo("suminfo", msi).splitlines() if ": " in line)
     # msiinfo calls the word count "Source": 2 is compressed, 8 no elevation needed.

@@ -7,7 +7,8 @@
 #             a second install of the same package leaves one entry
 #   upgrade   an older version (0.9.0, with a file that the new one no longer has and
 #             another README.txt), then this one: one entry, of this version, with this
-#             version's files only; the older one then refuses to go in over it
+#             version's files only; the older one then refuses to go in over it, and this
+#             version built again (another product code) replaces it
 # Both end with a silent uninstall that leaves the prefix's files and registry as they were
 # before the first install.
 #
@@ -81,8 +82,9 @@ expect_installed() {
     fail "the entry has no uninstall command: $entry"
 }
 
+# Removes package $1 (the one installed) and compares the prefix with the one before.
 uninstall_and_compare() {
-  msiexec_quiet uninstall /x "Z:${msi//\//\\}" ||
+  msiexec_quiet uninstall /x "Z:${1//\//\\}" ||
     { tail -n 30 "$work/msiexec-uninstall.log" >&2; fail "msiexec /x failed"; }
   [ "$(morvane_entries)" = 0 ] || fail "Morvane is still among the installed programs"
   snapshot after
@@ -92,6 +94,7 @@ uninstall_and_compare() {
 
 code=$(product_code "$msi")
 version=$(msi_property "$msi" ProductVersion)
+installed=$msi
 case $part in
   install)
     install "$msi"
@@ -124,10 +127,16 @@ case $part in
       fail "the older version went in over the newer one"
     fi
     expect_installed "$version" "$folder" "$code"
+    # The same version built again has a product code of its own: it replaces this one.
+    bash "$here/../../windows/msi.sh" "$folder" "$version" "$icon" "$work/rebuilt.msi" >/dev/null
+    [ "$(product_code "$work/rebuilt.msi")" != "$code" ] || fail "a new build kept the product code"
+    install "$work/rebuilt.msi"
+    expect_installed "$version" "$folder" "$(product_code "$work/rebuilt.msi")"
+    installed=$work/rebuilt.msi
     ;;
   *) fail "no such part: $part" ;;
 esac
-uninstall_and_compare
+uninstall_and_compare "$installed"
 morvane_wine_stop
 rm -rf "$work"
 echo "PASS: the installer under Wine ($part)"

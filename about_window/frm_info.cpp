@@ -2,6 +2,7 @@
 
 #include "chrome/drag.h"
 #include "chrome/fade.h"
+#include "chrome/images.h"
 #include "chrome/palette.h"
 #include "toolkit/keys.h"
 #include "toolkit/twips.h"
@@ -11,7 +12,6 @@ namespace {
 // The etched separator: a dark line with a light one a pixel below and to the right.
 constexpr toolkit::ColorValue kEtchDark = 0x5F975F;
 constexpr toolkit::ColorValue kEtchLight = 0xD0DFD0;
-constexpr int kCloseImage = 5;
 
 }  // namespace
 
@@ -28,7 +28,7 @@ frmInfo::frmInfo(QWidget* owner)
       Line1(this, kEtchDark),
       Line2(this, kEtchLight),
       CmdOK(this, QStringLiteral("OK")),
-      ImgList(toolkit::ControlImages()) {
+      ImgList(Apis::ControlImages()) {
   LayOut();
   WireHandlers();
 }
@@ -88,7 +88,7 @@ void frmInfo::WireHandlers() {
 
 void frmInfo::Form_Load() {
   // 1. The close image.
-  ImgClose.SetPicture(ImgList.ListImage(kCloseImage));
+  ImgClose.SetPicture(ImgList.ListImage(Apis::kClose));
   // 2. The frame border.
   Apis::DrawFrameBorder(*this, Drawing());
   // 3. The title strip.

@@ -9,10 +9,9 @@
 #include <optional>
 
 #include "main_window/frm_convert.h"
-#include "toolkit/code_pages.h"
-#include "toolkit/code_text.h"
-#include "toolkit/font_engine.h"
-#include "toolkit/key_releases.h"
+#include "codec/code_pages.h"
+#include "platform/platform.h"
+#include "toolkit/qt_codec.h"
 
 namespace {
 
@@ -106,7 +105,7 @@ QStringList WithoutQtOptions(const QStringList& arguments) {
 std::optional<int> AskedCodePage(const CommandLine& commandLine) {
   bool isNumber = false;
   const int number = commandLine.parser.value(commandLine.codePage).toInt(&isNumber);
-  if (!isNumber || !toolkit::HasCodePageTable(number)) return std::nullopt;
+  if (!isNumber || !codec::HasCodePageTable(number)) return std::nullopt;
   return number;
 }
 
@@ -159,17 +158,11 @@ int main(int argc, char* argv[]) {
   CommandLine commandLine;
   if (const auto answered = AnswerOrRefuse(commandLine, argc, argv)) return *answered;
   if (const auto asked = AskedCodePage(commandLine)) toolkit::UseCodePage(*asked);
-  // A Wayland client can neither place its own window nor keep it on top; where the
-  // session offers X11 as well and the user chose no platform, use X11. (Qt itself would
-  // choose Wayland there. A -platform argument still wins over this.)
-  if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY") &&
-      qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", "xcb");
-  }
-  toolkit::ChooseFontEngineForDisplayScale();
+  platform::ChooseWindowSystem();
+  platform::ChooseFontEngineForDisplayScale();
   QApplication app(argc, argv);
   SetApplicationNames();
-  toolkit::MendLostKeyReleases(app);
+  platform::MendLostKeyReleases(app);
   // Lets docks and task bars match the window to its menu entry.
   QGuiApplication::setDesktopFileName(QStringLiteral(MORVANE_APP_ID));
   frmConvert form;

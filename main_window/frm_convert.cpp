@@ -1,11 +1,11 @@
 #include "main_window/frm_convert.h"
 
 #include "chrome/fade.h"
+#include "chrome/images.h"
 #include "chrome/palette.h"
 #include "chrome/state.h"
-#include "main_window/convert_program.h"
 #include "toolkit/clipboard.h"
-#include "toolkit/code_text.h"
+#include "toolkit/qt_codec.h"
 #include "toolkit/keys.h"
 #include "toolkit/screen.h"
 #include "toolkit/twips.h"
@@ -32,7 +32,7 @@ frmConvert::frmConvert()
       CmdConvert(&Frame1, QStringLiteral("Convert!")),
       CmdAbout(&Frame1, QStringLiteral("About")),
       LblStatus(this),
-      ImgList(toolkit::ControlImages()),
+      ImgList(Apis::ControlImages()),
       txtProg1(this),
       txtProg2(this) {
   LayOut();
@@ -43,7 +43,7 @@ frmConvert::frmConvert()
 void frmConvert::LayOut() {
   using toolkit::Place;
   setWindowTitle(QStringLiteral("Morvane"));
-  setWindowIcon(toolkit::ProgramIcon());
+  setWindowIcon(Apis::ProgramIcon());
   setFont(toolkit::DefaultFont());
   Place(*this, 0, 0, 7575, 7590);
 
@@ -118,9 +118,9 @@ void frmConvert::Form_Load() {
   Apis::NormalHeight = static_cast<std::int32_t>(std::lrint(toolkit::Height(*this)));
   Apis::SmallHeight = 285;
   // 3. Pictures of the image buttons.
-  ImgClose.SetPicture(ImgList.ListImage(5));
-  ImgOnTop.SetPicture(ImgList.ListImage(1));
-  ImgWindowSize.SetPicture(ImgList.ListImage(4));
+  ImgClose.SetPicture(ImgList.ListImage(Apis::kClose));
+  ImgOnTop.SetPicture(ImgList.ListImage(Apis::kPinOut));
+  ImgWindowSize.SetPicture(ImgList.ListImage(Apis::kFullWindow));
   // 4. The frame border.
   Apis::DrawFrameBorder(*this, Drawing());
   // 5. The title strip.
@@ -145,12 +145,12 @@ QString frmConvert::ClipboardNotLoadedCaption() {
 }
 
 void frmConvert::FillSourceFromClipboard() {
-  clipboardLoad_ = std::make_unique<toolkit::StartupClipboardLoad>(
-      txtProg(1), [this](toolkit::StartupClipboard outcome) { SourceFromClipboard_Finished(outcome); });
+  clipboardLoad_ = std::make_unique<Apis::StartupClipboardLoad>(
+      txtProg(1), [this](Apis::StartupClipboard outcome) { SourceFromClipboard_Finished(outcome); });
 }
 
-void frmConvert::SourceFromClipboard_Finished(toolkit::StartupClipboard outcome) {
-  if (outcome == toolkit::StartupClipboard::NotLoadedChanged) {
+void frmConvert::SourceFromClipboard_Finished(Apis::StartupClipboard outcome) {
+  if (outcome == Apis::StartupClipboard::NotLoadedChanged) {
     LblStatus.SetCaption(ClipboardNotLoadedCaption());
   } else if (LblStatus.Caption() == ReadingClipboardCaption()) {
     // A hint that came meanwhile stays.
@@ -159,7 +159,7 @@ void frmConvert::SourceFromClipboard_Finished(toolkit::StartupClipboard outcome)
 }
 
 void frmConvert::ConvertProgram(Apis::ConversionDirection direction) {
-  txtProg(2).SetText(Apis::ConvertCodeText(txtProg(1).Text(), direction));
+  txtProg(2).SetText(toolkit::ConvertCodeText(txtProg(1).Text(), direction));
 }
 
 void frmConvert::CmdConvert_Click() {

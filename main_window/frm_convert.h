@@ -8,7 +8,7 @@
 #include "toolkit/code_text_box.h"
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
-#include "toolkit/startup_clipboard.h"
+#include "main_window/startup_clipboard.h"
 #include "toolkit/status_line.h"
 
 class frmConvert : public toolkit::Form {
@@ -57,7 +57,7 @@ class frmConvert : public toolkit::Form {
 
   void ConvertProgram(Apis::ConversionDirection direction);
   void FillSourceFromClipboard();
-  void SourceFromClipboard_Finished(toolkit::StartupClipboard outcome);
+  void SourceFromClipboard_Finished(Apis::StartupClipboard outcome);
 
   void CmdConvert_Click();
   void ImgClose_Click();
@@ -106,5 +106,5 @@ class frmConvert : public toolkit::Form {
   toolkit::CodeTextBox txtProg1;
   toolkit::CodeTextBox txtProg2;
   // The start-up read of the clipboard, while it lasts (it watches txtProg(1)).
-  std::unique_ptr<toolkit::StartupClipboardLoad> clipboardLoad_;
+  std::unique_ptr<Apis::StartupClipboardLoad> clipboardLoad_;
 };

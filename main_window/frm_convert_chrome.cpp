@@ -1,5 +1,6 @@
 // The main window's chrome: stay on top, roll up, and moving the window by its title strip.
 #include "chrome/drag.h"
+#include "chrome/images.h"
 #include "chrome/on_top.h"
 #include "chrome/state.h"
 #include "main_window/frm_convert.h"
@@ -8,10 +9,6 @@
 
 namespace {
 
-constexpr int kPinOut = 1;
-constexpr int kPinIn = 2;
-constexpr int kSmallWindow = 3;
-constexpr int kFullWindow = 4;
 constexpr toolkit::ColorValue kBlack = 0;
 
 }  // namespace
@@ -39,14 +36,14 @@ void frmConvert::ShowThatPinCannotWork() {
 void frmConvert::ImgOnTop_Click() {
   // Whichever way the pin is reached, it does not pretend where it cannot work.
   if (!toolkit::CanKeepOnTop()) return;
-  int picture = kPinOut;
+  Apis::ControlImage picture = Apis::kPinOut;
   if (Apis::OnTop) {
     Apis::SetWindowNotOnTop(*this);
-    picture = kPinOut;
+    picture = Apis::kPinOut;
     Apis::OnTop = false;
   } else {
     Apis::SetWindowOnTop(*this);
-    picture = kPinIn;
+    picture = Apis::kPinIn;
     Apis::OnTop = true;
   }
   ImgOnTop.SetPicture(ImgList.ListImage(picture));
@@ -59,13 +56,13 @@ void frmConvert::ImgWindowSize_Click() {
   if (Apis::SmallSize) {
     toolkit::SetHeight(*this, Apis::NormalHeight);
     Apis::SmallSize = false;
-    ImgWindowSize.SetPicture(ImgList.ListImage(kFullWindow));
+    ImgWindowSize.SetPicture(ImgList.ListImage(Apis::kFullWindow));
     // Paints over the rolled-up window's bottom edge.
     lineColor = BackColor();
   } else {
     toolkit::SetHeight(*this, Apis::SmallHeight);
     Apis::SmallSize = true;
-    ImgWindowSize.SetPicture(ImgList.ListImage(kSmallWindow));
+    ImgWindowSize.SetPicture(ImgList.ListImage(Apis::kSmallWindow));
     // Closes the frame below the title row.
     lineColor = kBlack;
   }

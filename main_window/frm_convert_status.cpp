@@ -2,7 +2,7 @@
 // the character after the caret, which the symbol fonts do not show.
 #include "main_window/frm_convert.h"
 
-#include "toolkit/code_text.h"
+#include "toolkit/qt_codec.h"
 
 void frmConvert::WireStatusHandlers() {
   CmbTo.OnGotFocus([this] { CmbTo_GotFocus(); });

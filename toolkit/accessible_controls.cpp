@@ -4,9 +4,13 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 
+#include "toolkit/drop_down_list.h"
 #include "toolkit/form.h"
+#include "toolkit/frame.h"
+#include "toolkit/image.h"
 #include "toolkit/keys.h"
 #include "toolkit/status_line.h"
+#include "toolkit/status_notice.h"
 
 namespace toolkit {
 namespace {
@@ -170,78 +174,6 @@ void InstallAccessibleControls() {
     return true;
   }();
   (void)installed;
-}
-
-void Image::Click() {
-  if (!click_) return;
-  click_();
-  if (isOn_) {
-    QAccessible::State changed;
-    changed.checked = true;
-    QAccessibleStateChangeEvent event(this, changed);
-    QAccessible::updateAccessibility(&event);
-  }
-}
-
-std::optional<bool> Image::IsOn() const {
-  if (!isOn_) return std::nullopt;
-  return isOn_();
-}
-
-StatusNotice::StatusNotice(QWidget* parent) : QWidget(parent) {
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-  setFixedSize(0, 0);
-}
-
-void StatusNotice::Show(const QString& message) {
-  message_ = message;
-  QAccessibleEvent shown(this, QAccessible::ObjectShow);
-  QAccessible::updateAccessibility(&shown);
-}
-
-// The message is the status bar's name; QLabel announces each new text as a change of name.
-StatusLine::StatusLine(QWidget* parent) : Label(parent) {
-  InstallAccessibleControls();
-  for (std::size_t i = 0; i < kNotices; ++i) notices_.push_back(std::make_unique<StatusNotice>(this));
-}
-
-void StatusLine::SetCaption(const QString& caption) {
-  if (caption == Caption()) return;
-  Label::SetCaption(caption);
-  Announce(caption);
-}
-
-void StatusLine::Announce(const QString& message) {
-  if (message.isEmpty()) return;
-  last_ = (last_ + 1) % notices_.size();
-  notices_[last_]->Show(message);
-}
-
-void AnnounceInWindowOf(QWidget& control, const QString& message) {
-  // The controls declare no Qt class of their own, so findChild would take any label.
-  for (QLabel* label : control.window()->findChildren<QLabel*>()) {
-    if (auto* line = dynamic_cast<StatusLine*>(label)) {
-      line->Announce(message);
-      return;
-    }
-  }
-}
-
-// Changed by a key or the wheel while closed, the list says its new entry: no focus moves,
-// so screen readers would say nothing. (A choice in the open list returns the focus to
-// the list, which screen readers then present with its entry.)
-void DropDownList::SayChangeBy(const std::function<void()>& step) {
-  const int before = currentIndex();
-  step();
-  if (currentIndex() != before && !view()->isVisible()) AnnounceInWindowOf(*this, currentText());
-}
-
-void DropDownList::keyPressEvent(QKeyEvent* event) {
-  SayChangeBy([&] { WithEvents<QComboBox>::keyPressEvent(event); });
-}
-
-void DropDownList::wheelEvent(QWheelEvent* event) {
-  SayChangeBy([&] { WithEvents<QComboBox>::wheelEvent(event); });
 }
 
 }  // namespace toolkit

@@ -3,30 +3,19 @@
 // at once and the text comes back later, through the event loop, however long the
 // clipboard's owner takes. The window answers the user meanwhile.
 
-#include <QByteArray>
-#include <QString>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <utility>
+
+#include "platform/platform.h"
 
 namespace toolkit {
 
-// What a read gives: the clipboard's text (empty when it holds none, or its owner never
-// answered) and, on Windows, the bytes of its ANSI text (CF_TEXT) where it holds one.
-struct ClipboardContent {
-  // A text alone is a content, too.
-  ClipboardContent(QString text = QString()) : unicodeText(std::move(text)) {}  // NOLINT
-  QString unicodeText;
-  std::optional<QByteArray> ansiText;
-};
-using ClipboardReadDone = std::function<void(const ClipboardContent& content)>;
-
-// A read under way; destroying it abandons the read, and `done` is never called then.
-class ClipboardRead {
- public:
-  virtual ~ClipboardRead() = default;
-};
+// What a read gives and a read under way (destroying it abandons the read, and `done` is
+// never called then): the platform layer's.
+using platform::ClipboardContent;
+using platform::ClipboardRead;
+using platform::ClipboardReadDone;
+using platform::kClipboardReadTimeoutMs;
 
 // Starts reading the clipboard's text the way the window system allows without waiting:
 // on X11 a request of its own on a connection of its own, given up after
@@ -34,9 +23,6 @@ class ClipboardRead {
 // the clipboard (it does so only to a focused window); on Windows on a thread of its own.
 // `done` is called once, on the window's thread, and never from inside this call.
 std::unique_ptr<ClipboardRead> StartClipboardRead(ClipboardReadDone done);
-
-// How long an owner that does not answer is waited for.
-inline constexpr int kClipboardReadTimeoutMs = 10000;
 
 // While alive, StartClipboardRead() hands its `done` to `start` instead: lets tests decide
 // when and what a clipboard answers.

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "toolkit/code_text.h"
+#include "toolkit/qt_codec.h"
 #include "toolkit/events.h"
 
 namespace toolkit {

@@ -5,26 +5,19 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "platform/platform.h"
 #include "toolkit/screen.h"
-
-#if MORVANE_HAVE_QPA
-#include <qpa/qplatformscreen.h>
-#include <qpa/qplatformwindow.h>
-#endif
 
 namespace toolkit {
 namespace {
 
-#if MORVANE_HAVE_QPA
-// A hidden window's place and size reach the window system only when it is shown.
-QPlatformWindow* NativeWindow(const QWidget& window) {
-  if (!window.isWindow() || !window.isVisible() || window.windowHandle() == nullptr) {
-    return nullptr;
-  }
-  return window.windowHandle()->handle();
+// A shown window's place and size, where the program may change them.
+std::optional<QRect> PlaceableGeometry(const QWidget& window) {
+  if (!CanPlaceWindows()) return std::nullopt;
+  return platform::NativeWindowGeometry(window);
 }
-#endif
 
 QSize RoundedUp(QSize logical, qreal ratio) {
   return {DeviceEdge(logical.width(), ratio), DeviceEdge(logical.height(), ratio)};
@@ -39,16 +32,12 @@ int DeviceEdge(double logical, qreal ratio) {
 }
 
 QSize DeviceSize(const QWidget& widget) {
-#if MORVANE_HAVE_QPA
-  if (const QPlatformWindow* native = NativeWindow(widget)) return native->geometry().size();
-#endif
+  if (const auto native = platform::NativeWindowGeometry(widget)) return native->size();
   return RoundedUp(widget.size(), PixelRatio(widget));
 }
 
 QRect WindowDeviceGeometry(const QWidget& window) {
-#if MORVANE_HAVE_QPA
-  if (const QPlatformWindow* native = NativeWindow(window)) return native->geometry();
-#endif
+  if (const auto native = platform::NativeWindowGeometry(window)) return *native;
   const qreal ratio = PixelRatio(window);
   return {QPoint(DeviceEdge(window.x(), ratio), DeviceEdge(window.y(), ratio)),
           RoundedUp(window.size(), ratio)};
@@ -56,9 +45,7 @@ QRect WindowDeviceGeometry(const QWidget& window) {
 
 QRect ScreenDeviceGeometry() {
   const QScreen* screen = QGuiApplication::primaryScreen();
-#if MORVANE_HAVE_QPA
-  if (screen->handle() != nullptr) return screen->handle()->geometry();
-#endif
+  if (const auto native = platform::NativeScreenGeometry(*screen)) return *native;
   const QRect logical = screen->geometry();
   const qreal ratio = screen->devicePixelRatio();
   return {QPoint(DeviceEdge(logical.x(), ratio), DeviceEdge(logical.y(), ratio)),
@@ -116,15 +103,14 @@ void MoveWindowAlong(QWidget& window, Axis axis, int logical) {
   QPoint device = CurrentDevicePlace(window);
   (horizontal ? place.rx() : place.ry()) = logical;
   window.move(place);
-#if MORVANE_HAVE_QPA
-  QPlatformWindow* native = NativeWindow(window);
-  if (native == nullptr || !CanPlaceWindows()) return;
+  const auto native = PlaceableGeometry(window);
+  if (!native) return;
   // Qt puts a window at its logical place times the ratio, rounded: near the right or
   // bottom edge that can leave a device pixel between window and edge, or put the window
   // a pixel over the edge.
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   const QRect screenDevice = ScreenDeviceGeometry();
-  const QSize size = native->geometry().size();
+  const QSize size = native->size();
   const qreal ratio = PixelRatio(window);
   if (horizontal) {
     device.setX(screenDevice.x() + DevicePlace(logical - screen.x(),
@@ -135,9 +121,8 @@ void MoveWindowAlong(QWidget& window, Axis axis, int logical) {
                                                screen.height() - window.height(),
                                                screenDevice.height() - size.height(), ratio));
   }
-  if (device != native->geometry().topLeft()) native->setGeometry(QRect(device, size));
+  if (device != native->topLeft()) platform::SetNativeWindowGeometry(window, QRect(device, size));
   KeepPlace(window, place, device);
-#endif
 }
 
 void ResizeWindow(QWidget& window, QSize logical) {
@@ -150,14 +135,11 @@ void ResizeWindow(QWidget& window, QSize logical) {
   // (Qt hands it to the window system only once the window exists: see FormBase.)
   window.setBaseSize(logical);
   window.resize(logical);
-#if MORVANE_HAVE_QPA
-  QPlatformWindow* native = NativeWindow(window);
-  if (native == nullptr || !CanPlaceWindows()) return;
+  const auto moved = PlaceableGeometry(window);
+  if (!moved) return;
   // Qt puts the window back at the place it last heard of, times the ratio.
-  const QRect moved = native->geometry();
-  if (moved.topLeft() != device) native->setGeometry(QRect(device, moved.size()));
+  if (moved->topLeft() != device) platform::SetNativeWindowGeometry(window, QRect(device, moved->size()));
   KeepPlace(window, place, device);
-#endif
 }
 
 void CentreWindowOn(QWidget& window, const QWidget& owner) {
@@ -174,12 +156,10 @@ void CentreWindowOn(QWidget& window, const QWidget& owner) {
   // The logical place that Qt reports for that device place.
   const QPoint logical = QtDevicePlace(device, 1 / PixelRatio(window));
   window.move(logical);
-#if MORVANE_HAVE_QPA
-  QPlatformWindow* native = NativeWindow(window);
-  if (native == nullptr || !CanPlaceWindows()) return;
-  if (native->geometry() != QRect(device, size)) native->setGeometry(QRect(device, size));
+  const auto native = PlaceableGeometry(window);
+  if (!native) return;
+  if (*native != QRect(device, size)) platform::SetNativeWindowGeometry(window, QRect(device, size));
   KeepPlace(window, logical, device);
-#endif
 }
 
 void MoveWidget(QWidget& widget, QPoint logical) {

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-#include "toolkit/controls.h"
+#include "toolkit/image.h"
 
 namespace toolkit {
 
@@ -16,10 +16,5 @@ void GiveKeys(Image& image, const QString& caption, const QList<QKeySequence>& k
 
 // The keys GiveKeys gave the image; none if it has none.
 QList<QKeySequence> KeysOf(const Image& image);
-
-// The frame a focused button shows: plainly visible in the window's colours.
-inline constexpr ColorValue kFocusFrameColor = 0xC00000;  // the title strip's blue
-inline constexpr int kFocusFrameWidth = 2;
-inline constexpr int kFocusFrameInset = 2;
 
 }  // namespace toolkit

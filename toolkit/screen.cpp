@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "platform/platform.h"
 #include "toolkit/twips.h"
 
 namespace toolkit {
@@ -47,7 +48,7 @@ std::optional<bool>& CanPlaceWindowsOverride() {
 
 bool CanPlaceWindows() {
   if (CanPlaceWindowsOverride()) return *CanPlaceWindowsOverride();
-  return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+  return platform::CanPlaceWindows();
 }
 
 bool CanKeepOnTop() { return CanPlaceWindows(); }

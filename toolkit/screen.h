@@ -33,8 +33,7 @@ void SetWindowPos(QWidget& window, InsertAfter insertAfter, long x, long y, long
                   unsigned flags);
 
 // Whether the window system lets a program place its own windows and keep them above
-// others: X11 and Windows do both, a Wayland client can do neither. (Qt has no capability
-// flag for it, so the platform's name tells.)
+// others (platform::CanPlaceWindows), unless a test says otherwise.
 bool CanPlaceWindows();
 bool CanKeepOnTop();
 // Lets a test stand for a window system that can or cannot place windows; an empty value

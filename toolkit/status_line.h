@@ -3,26 +3,13 @@
 // message, and hear every new message, and anything else the window announces through it.
 
 #include <QString>
-#include <QWidget>
 #include <memory>
 #include <vector>
 
-#include "toolkit/controls.h"
+#include "toolkit/label.h"
+#include "toolkit/status_notice.h"
 
 namespace toolkit {
-
-// A message the status line announced. Screen readers meet it as a notification inside
-// the status bar: Orca speaks such a notification, without naming its role, as soon as it
-// is shown, wherever the focus is. It takes no room and draws nothing.
-class StatusNotice : public QWidget {
- public:
-  explicit StatusNotice(QWidget* parent);
-  QString Message() const { return message_; }
-  void Show(const QString& message);
-
- private:
-  QString message_;
-};
 
 class StatusLine : public Label {
  public:

@@ -3,13 +3,12 @@
 // that it cannot work instead of pretending.
 #include <QWindow>
 
+#include "chrome/images.h"
 #include "chrome_fixture.h"
 #include "tests/support/chrome_test_support.h"
 #include "toolkit/twips.h"
 
 namespace {
-
-constexpr int kPinOut = 1;
 
 class WithoutWindowPlacement : public ChromeTest {
  protected:
@@ -27,7 +26,7 @@ TEST_F(WithoutWindowPlacement, ThePinIsDisabledAndItsTooltipSaysWhy) {
   EXPECT_FALSE(form->ImgOnTop.isEnabled());
   EXPECT_EQ(form->ImgOnTop.toolTip(), why);
   EXPECT_EQ(form->ImgOnTop.accessibleDescription(), why);
-  EXPECT_TRUE(Shows(form->ImgOnTop, kPinOut));
+  EXPECT_TRUE(Shows(form->ImgOnTop, Apis::kPinOut));
 }
 
 TEST_F(WithoutWindowPlacement, NeitherAClickNorTheKeyNorAnActionOnThePinChangesAnything) {
@@ -37,7 +36,7 @@ TEST_F(WithoutWindowPlacement, NeitherAClickNorTheKeyNorAnActionOnThePinChangesA
   QApplication::processEvents();
   EXPECT_FALSE(Apis::OnTop);
   EXPECT_FALSE(StaysOnTop());
-  EXPECT_TRUE(Shows(form->ImgOnTop, kPinOut));
+  EXPECT_TRUE(Shows(form->ImgOnTop, Apis::kPinOut));
 }
 
 TEST_F(WithoutWindowPlacement, DraggingTheTitleLabelLeavesTheMoveToTheWindowSystem) {

@@ -1,6 +1,7 @@
 // Keeping the main window above all others with the pin, and releasing it.
 #include <QWindow>
 
+#include "chrome/images.h"
 #include "chrome/on_top.h"
 #include "chrome_fixture.h"
 #include "toolkit/twips.h"
@@ -11,9 +12,6 @@ using toolkit::Height;
 using toolkit::Left;
 using toolkit::Top;
 using toolkit::Width;
-
-constexpr int kPinOut = 1;
-constexpr int kPinIn = 2;
 
 struct PixelCase {
   long a, b;
@@ -50,18 +48,18 @@ class OnTopTest : public ChromeTest {
 };
 
 TEST_F(OnTopTest, TwoClicksPinTheWindowAndReleaseIt) {
-  EXPECT_TRUE(Shows(form->ImgOnTop, kPinOut));
+  EXPECT_TRUE(Shows(form->ImgOnTop, Apis::kPinOut));
   EXPECT_FALSE(StaysOnTop());
 
   ClickPin();
   EXPECT_TRUE(Apis::OnTop);
   EXPECT_TRUE(StaysOnTop());
-  EXPECT_TRUE(Shows(form->ImgOnTop, kPinIn));
+  EXPECT_TRUE(Shows(form->ImgOnTop, Apis::kPinIn));
 
   ClickPin();
   EXPECT_FALSE(Apis::OnTop);
   EXPECT_FALSE(StaysOnTop());
-  EXPECT_TRUE(Shows(form->ImgOnTop, kPinOut));
+  EXPECT_TRUE(Shows(form->ImgOnTop, Apis::kPinOut));
 }
 
 TEST_F(OnTopTest, SwitchingKeepsPlaceAndSizeAndTheWindowShown) {
@@ -103,7 +101,7 @@ TEST_F(OnTopTest, OnlyTheLeftButtonSwitches) {
   QTest::mouseClick(&form->ImgOnTop, Qt::RightButton);
   EXPECT_FALSE(Apis::OnTop);
   EXPECT_FALSE(StaysOnTop());
-  EXPECT_TRUE(Shows(form->ImgOnTop, kPinOut));
+  EXPECT_TRUE(Shows(form->ImgOnTop, Apis::kPinOut));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "conversion/convert.h"
 #include "toolkit/clipboard.h"
 #include "toolkit/clipboard_read.h"
-#include "toolkit/code_text.h"
+#include "toolkit/qt_codec.h"
 #include "tests/support/main_window_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <functional>
 
-#include "toolkit/code_text.h"
+#include "toolkit/qt_codec.h"
 #include "toolkit/code_text_box.h"
 
 namespace {

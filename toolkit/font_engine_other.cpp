@@ -1,7 +1,0 @@
-#include "toolkit/font_engine.h"
-
-namespace toolkit {
-
-void ChooseFontEngineForDisplayScale() {}
-
-}  // namespace toolkit

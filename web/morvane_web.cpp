@@ -1,45 +1,69 @@
 // The page's way into the core and the codec: C functions that the page's script calls on
 // buffers in the module's memory. Text crosses as UTF-16 code units (a JavaScript string's
-// own units), so a pane's codes are characters U+0000-U+00FF and a character without a
-// code is itself, as in the desktop's panes.
+// own units), so a pane's codes are characters U+0000-U+00FF and a character without a code
+// is itself, as in the desktop's panes.
 //
-// The page's text areas show a line break (13, 10) as "\n", and a lone 13 or 10 as its
-// stand-in. A character from elsewhere that looks like a stand-in is itself; the page keeps
-// the places of those few ("marks") beside the text area, so that a stand-in needs no record.
+// A text area shows a line break as "\n" where the codec's shown text has a block separator
+// (U+2029); one character for one, so the stand-ins' places are the same in both. A stand-in
+// crosses as two numbers: its place in the shown text and the character it stands for.
 #include <emscripten/emscripten.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "codec/code_pages.h"
+#include "codec/code_text.h"
+#include "codec/convert_code_text.h"
 #include "conversion/char_table.h"
-#include "web/web_codec.h"
 
 namespace {
 
-std::u16string& Input() {
-  static std::u16string text;
+constexpr char16_t kBlockSeparator = 0x2029;
+constexpr char16_t kAreaLineBreak = u'\n';
+
+struct Buffers {
+  std::u16string input;
+  std::u16string output;
+  std::vector<std::uint32_t> standInsIn;   // place, character: two numbers a stand-in
+  std::vector<std::uint32_t> standInsOut;  // likewise
+  std::string bytes;
+};
+
+Buffers& Io() {
+  static Buffers buffers;
+  return buffers;
+}
+
+int CodePageOrDefault(int codePage) { return codec::HasCodePageTable(codePage) ? codePage : 1252; }
+
+std::u16string AreaFromShown(std::u16string text) {
+  for (char16_t& c : text) {
+    if (c == kBlockSeparator) c = kAreaLineBreak;
+  }
   return text;
 }
 
-std::u16string& Output() {
-  static std::u16string text;
+std::u16string ShownFromArea(std::u16string_view area) {
+  std::u16string text(area);
+  for (char16_t& c : text) {
+    if (c == kAreaLineBreak) c = kBlockSeparator;
+  }
   return text;
 }
 
-std::vector<std::uint32_t>& Marks() {
-  static std::vector<std::uint32_t> marks;
-  return marks;
+std::vector<codec::StandIn> StandInsIn() {
+  const std::vector<std::uint32_t>& flat = Io().standInsIn;
+  std::vector<codec::StandIn> standIns;
+  standIns.reserve(flat.size() / 2);
+  for (std::size_t i = 0; i + 1 < flat.size(); i += 2) {
+    standIns.push_back({static_cast<std::ptrdiff_t>(flat[i]), static_cast<char16_t>(flat[i + 1])});
+  }
+  return standIns;
 }
-
-std::string& Bytes() {
-  static std::string bytes;
-  return bytes;
-}
-
-void Emit(std::u16string text) { Output() = std::move(text); }
 
 }  // namespace
 
@@ -47,74 +71,91 @@ extern "C" {
 
 // Room for `length` code units of input; the page writes them there before a call.
 EMSCRIPTEN_KEEPALIVE char16_t* morvane_input(std::size_t length) {
-  Input().assign(length, u'\0');
-  return Input().data();
+  Io().input.assign(length, u'\0');
+  return Io().input.data();
 }
 
-EMSCRIPTEN_KEEPALIVE const char16_t* morvane_output() { return Output().data(); }
-EMSCRIPTEN_KEEPALIVE std::size_t morvane_output_length() { return Output().size(); }
+EMSCRIPTEN_KEEPALIVE const char16_t* morvane_output() { return Io().output.data(); }
+EMSCRIPTEN_KEEPALIVE std::size_t morvane_output_length() { return Io().output.size(); }
 
-// Room for `count` marks of input; after a call that makes marks, they are here.
-EMSCRIPTEN_KEEPALIVE std::uint32_t* morvane_marks(std::size_t count) {
-  Marks().assign(count, 0);
-  return Marks().data();
+// Room for `count` stand-ins of input (two numbers each).
+EMSCRIPTEN_KEEPALIVE std::uint32_t* morvane_stand_ins_input(std::size_t count) {
+  Io().standInsIn.assign(count * 2, 0);
+  return Io().standInsIn.data();
 }
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* morvane_marks_data() { return Marks().data(); }
-EMSCRIPTEN_KEEPALIVE std::size_t morvane_marks_length() { return Marks().size(); }
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* morvane_stand_ins_output() { return Io().standInsOut.data(); }
+EMSCRIPTEN_KEEPALIVE std::size_t morvane_stand_ins_output_count() { return Io().standInsOut.size() / 2; }
 
-// Room for `length` bytes of input (a locale name).
+// Room for `length` bytes of input (a locale name); after morvane_bytes_of_codes, the bytes.
 EMSCRIPTEN_KEEPALIVE char* morvane_bytes(std::size_t length) {
-  Bytes().assign(length, '\0');
-  return Bytes().data();
+  Io().bytes.assign(length, '\0');
+  return Io().bytes.data();
 }
+EMSCRIPTEN_KEEPALIVE const char* morvane_bytes_data() { return Io().bytes.data(); }
+EMSCRIPTEN_KEEPALIVE std::size_t morvane_bytes_length() { return Io().bytes.size(); }
 
 EMSCRIPTEN_KEEPALIVE void morvane_start() { Apis::BuildCharTable(); }
 
 // The input's codes converted in the direction 0 (".cat to .fxi") or 1 (".fxi to .cat").
 EMSCRIPTEN_KEEPALIVE void morvane_convert(int direction) {
-  Emit(web::ConvertCodeText(Input(), direction == 0 ? Apis::ConversionDirection::CatToFxi
-                                                    : Apis::ConversionDirection::FxiToCat));
+  Io().output = codec::ConvertCodeText(
+      Io().input, direction == 0 ? Apis::ConversionDirection::CatToFxi : Apis::ConversionDirection::FxiToCat);
 }
 
 // Other programs' text (the clipboard's, a drop's, what is typed) as codes.
 EMSCRIPTEN_KEEPALIVE void morvane_codes_from_foreign(int codePage) {
-  Emit(web::CodesFromForeignText(Input(), codePage));
+  Io().output = codec::CodesFromForeignText(Io().input, CodePageOrDefault(codePage));
 }
 
 // Codes as other programs' text: "\r\n" line breaks, the code page's characters.
 EMSCRIPTEN_KEEPALIVE void morvane_foreign_from_codes(int codePage) {
-  Emit(web::ForeignTextFromCodes(Input(), codePage));
+  Io().output = codec::ForeignTextFromCodes(Io().input, CodePageOrDefault(codePage));
 }
 
-// What a text area shows for the codes; the marks are the places of characters from
-// elsewhere that look like stand-ins.
+// The bytes of a file that holds the codes; a character without a code as its bytes in the
+// code page, or "?".
+EMSCRIPTEN_KEEPALIVE void morvane_bytes_of_codes(int codePage) {
+  Io().bytes = codec::AnsiBytesOfCodes(Io().input, CodePageOrDefault(codePage));
+}
+
+// What a text area shows for the codes, with its stand-ins.
 EMSCRIPTEN_KEEPALIVE void morvane_shown_from_codes() {
-  web::AreaText shown = web::AreaFromCodes(Input());
-  Emit(std::move(shown.text));
-  Marks() = std::move(shown.marks);
+  codec::ShownText shown = codec::ShownFromCodes(Io().input);
+  Io().output = AreaFromShown(std::move(shown.text));
+  Io().standInsOut.clear();
+  Io().standInsOut.reserve(shown.standIns.size() * 2);
+  for (const codec::StandIn& standIn : shown.standIns) {
+    Io().standInsOut.push_back(static_cast<std::uint32_t>(standIn.position));
+    Io().standInsOut.push_back(standIn.standsFor);
+  }
 }
 
-// The codes of a text area's text, with the marks given through morvane_marks.
+// The codes of a text area's text, with its stand-ins given through morvane_stand_ins_input.
 EMSCRIPTEN_KEEPALIVE void morvane_codes_from_shown() {
-  Emit(web::CodesFromArea(Input(), Marks()));
+  Io().output = codec::CodesFromShown(ShownFromArea(Io().input), StandInsIn());
 }
 
-// Whether a character of a text area would be read as a stand-in unless it is marked.
-EMSCRIPTEN_KEEPALIVE int morvane_is_stand_in(int character) {
-  return web::IsStandIn(static_cast<char16_t>(character)) ? 1 : 0;
+// The code of one character of a text area, 0 for none; `standsFor` is what its stand-in
+// record holds, 0 for no record. A character without a code gives itself (above 0xFF).
+EMSCRIPTEN_KEEPALIVE int morvane_code_of_shown(int character, int standsFor) {
+  const char16_t shown = static_cast<char16_t>(character);
+  if (shown == kAreaLineBreak) return Apis::kCarriageReturn;
+  const std::optional<char16_t> record =
+      standsFor == 0 ? std::nullopt : std::optional<char16_t>(static_cast<char16_t>(standsFor));
+  return codec::CodeOfShownChar(shown, record);
 }
 
-// The code page for a locale name held in morvane_bytes ("pl_PL"), by the desktop's rule.
+// The code page for the locale name held in morvane_bytes ("pl_PL"), by the desktop's rule.
 EMSCRIPTEN_KEEPALIVE int morvane_code_page_of_locale() {
-  return web::CodePageOfLocale(std::string_view(Bytes().c_str()));
+  return CodePageOrDefault(codec::CodePageOfLocale(std::string_view(Io().bytes.c_str())));
 }
 
 // The code pages that have a table: the count, then each by its index.
 EMSCRIPTEN_KEEPALIVE int morvane_code_page_count() {
-  return static_cast<int>(web::TableCodePages().size());
+  return static_cast<int>(codec::TableCodePages().size());
 }
 EMSCRIPTEN_KEEPALIVE int morvane_code_page(int index) {
-  return web::TableCodePages()[static_cast<std::size_t>(index)];
+  return codec::TableCodePages()[static_cast<std::size_t>(index)];
 }
 
 }  // extern "C"

@@ -97,7 +97,7 @@ TEST(CodePageTables, AreWindowsOwnConversion) {
   }
 }
 
-#else
+#elif !defined(__EMSCRIPTEN__)  // The WebAssembly build's C library has no Windows code pages.
 
 // glibc's iconv for one byte of "CPnnnn", or for one character into it.
 class Iconv {

@@ -26,12 +26,14 @@ def main():
     worker_name = 'service_worker.js'
     core_wasm = args.core.with_suffix('.wasm')
     served = {name: path for name, path in sources.items() if name != worker_name}
+    worker_template = sources[worker_name]
     served['morvane_core.js'] = args.core
     served['morvane_core.wasm'] = core_wasm
 
     digest = hashlib.sha256()
-    for name in sorted(served):
-        digest.update(name.encode() + b'\0' + served[name].read_bytes() + b'\0')
+    for name in sorted(served) + [worker_name]:
+        path = served.get(name, worker_template)
+        digest.update(name.encode() + b'\0' + path.read_bytes() + b'\0')
     cache_version = f'{args.version}-{digest.hexdigest()[:16]}'
 
     if args.site.exists():

@@ -168,6 +168,7 @@
       this.standIns = new StandIns();
       this.shown = area.value;
       this.ownInsertion = null;
+      this.edited = false;
       area.addEventListener('input', () => this.changed());
       area.addEventListener('paste', (event) => this.paste(event));
       area.addEventListener('copy', (event) => this.copy(event, false));
@@ -178,6 +179,7 @@
     get core() { return this.page.core; }
 
     setCodes(codes) {
+      this.edited = true;
       const shown = this.core.shownFromCodes(codes);
       this.area.value = shown.text;
       this.standIns = shown.standIns;
@@ -205,6 +207,7 @@
     // An edit by the user or by the browser: what it inserted is other programs' text,
     // unless the page inserted it itself.
     changed() {
+      this.edited = true;
       const before = this.shown;
       const after = this.area.value;
       // Where equal characters make the edit ambiguous, the caret (after what was inserted)
@@ -304,8 +307,7 @@
       // browser lets the page read it without asking.
       this.CmbTo.selectedIndex = 0;
       this.CmbTo_Click();
-      this.readStartUpClipboard();
-      this.form.classList.add('ready');
+      this.started = this.readStartUpClipboard().then(() => this.form.classList.add('ready'));
     }
 
     codePage() { return Number(this.CmbCodePage.value); }
@@ -452,7 +454,8 @@
         const permission = await navigator.permissions.query({ name: 'clipboard-read' });
         if (permission.state !== 'granted') return;
         const text = await navigator.clipboard.readText();
-        if (this.txtProg[1].area.value === '') {
+        // The user's first change to the pane wins over text that arrives later.
+        if (!this.txtProg[1].edited) {
           this.txtProg[1].setCodes(this.core.codesFromForeign(text, this.codePage()));
         }
       } catch (error) {

@@ -25,8 +25,9 @@ self.addEventListener('activate', (event) => {
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  // (A match, unlike an open, makes no cache: an old worker still answering while the new
+  // one takes over must not bring the old cache back.)
   event.respondWith(
-    caches.open(CACHE)
-      .then((cache) => cache.match(request, { ignoreSearch: true }))
+    caches.match(request, { cacheName: CACHE, ignoreSearch: true })
       .then((cached) => cached || fetch(request)));
 });

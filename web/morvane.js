@@ -6,6 +6,12 @@
 
 (() => {
   const CHUNK = 8192;
+  const FAST_MINIMUM = 4096;
+  // A text area takes most of a second a key at 1 MiB (its layout, not the page's work): a
+  // pane above this many characters is shown without editing; it converts, copies, saves
+  // and is replaced by paste and drops as a whole.
+  const EDIT_LIMIT = 256 * 1024;
+  const UTF16 = new TextDecoder('utf-16le');
 
   // The module's functions on JavaScript strings.
   class Core {
@@ -22,6 +28,9 @@
 
     output() {
       const units = new Uint16Array(this.m.HEAPU16.buffer, this.m._morvane_output(), this.m._morvane_output_length());
+      // The browser's own decoder is several times faster than String.fromCharCode, but it
+      // would replace a lone surrogate: only well-formed text takes that way.
+      if (units.length > FAST_MINIMUM && this.m._morvane_output_is_well_formed()) return UTF16.decode(units);
       return stringOfUnits(units);
     }
 
@@ -53,23 +62,38 @@
     shownFromCodes(codes) {
       this.put(codes);
       this.m._morvane_shown_from_codes();
-      const text = this.output();
-      const count = this.m._morvane_stand_ins_output_count();
-      const flat = new Uint32Array(this.m.HEAPU32.buffer, this.m._morvane_stand_ins_output(), count * 2);
-      const standIns = new StandIns();
-      for (let i = 0; i < count; ++i) standIns.push(flat[2 * i], flat[2 * i + 1]);
-      return { text, standIns };
+      return this.shownOutput();
     }
 
     codesFromShown(text, standIns) {
+      this.putShown(text, standIns);
+      this.m._morvane_codes_from_shown();
+      return this.output();
+    }
+
+    // A text area's text converted into what the other one shows.
+    convertShown(text, standIns, direction) {
+      this.putShown(text, standIns);
+      this.m._morvane_convert_shown(direction);
+      return this.shownOutput();
+    }
+
+    putShown(text, standIns) {
       this.put(text);
       const flat = new Uint32Array(this.m.HEAPU32.buffer, this.m._morvane_stand_ins_input(standIns.length), standIns.length * 2);
       for (let i = 0; i < standIns.length; ++i) {
         flat[2 * i] = standIns.places[i];
         flat[2 * i + 1] = standIns.codes[i];
       }
-      this.m._morvane_codes_from_shown();
-      return this.output();
+    }
+
+    shownOutput() {
+      const text = this.output();
+      const count = this.m._morvane_stand_ins_output_count();
+      const flat = new Uint32Array(this.m.HEAPU32.buffer, this.m._morvane_stand_ins_output(), count * 2);
+      const standIns = new StandIns();
+      for (let i = 0; i < count; ++i) standIns.push(flat[2 * i], flat[2 * i + 1]);
+      return { text, standIns };
     }
 
     codeOfShown(character, standsFor) {
@@ -179,11 +203,22 @@
     get core() { return this.page.core; }
 
     setCodes(codes) {
+      this.setShown(this.core.shownFromCodes(codes));
+    }
+
+    setShown(shown) {
       this.edited = true;
-      const shown = this.core.shownFromCodes(codes);
       this.area.value = shown.text;
       this.standIns = shown.standIns;
       this.shown = shown.text;
+      this.limitEditing();
+    }
+
+    limitEditing() {
+      const tooLarge = this.area.value.length > EDIT_LIMIT;
+      if (tooLarge === this.area.readOnly) return;
+      this.area.readOnly = tooLarge;
+      if (tooLarge) this.page.setStatus('a program this large is shown without editing');
     }
 
     codes() {
@@ -234,11 +269,13 @@
         this.standIns.replace(start, oldEnd, shown.text.length, standIns);
         this.ownInsertion = null;
         this.shown = this.area.value;
+        this.limitEditing();
         return;
       }
       this.ownInsertion = null;
       this.standIns.replace(start, oldEnd, inserted.length, standIns);
       this.shown = after;
+      this.limitEditing();
     }
 
     // Codes in place of the selection, as typing them would (so undo takes them back).
@@ -259,7 +296,12 @@
     paste(event) {
       if (!event.clipboardData) return;
       event.preventDefault();
-      this.insertCodes(this.core.codesFromForeign(event.clipboardData.getData('text/plain'), this.page.codePage()));
+      const codes = this.core.codesFromForeign(event.clipboardData.getData('text/plain'), this.page.codePage());
+      if (this.area.readOnly) {
+        this.setCodes(codes);
+        return;
+      }
+      this.insertCodes(codes);
     }
 
     selectedText() {
@@ -272,7 +314,7 @@
       if (text === null || !event.clipboardData) return;
       event.preventDefault();
       event.clipboardData.setData('text/plain', text);
-      if (cut) this.insertCodes('');
+      if (cut && !this.area.readOnly) this.insertCodes('');
     }
 
     // A drag out of a pane offers a copy of the selection as other programs' text.
@@ -405,8 +447,8 @@
     }
 
     CmdConvert_Click() {
-      const codes = this.txtProg[1].codes();
-      this.txtProg[2].setCodes(this.core.convert(codes, this.CmbTo.selectedIndex));
+      const source = this.txtProg[1];
+      this.txtProg[2].setShown(this.core.convertShown(source.area.value, source.standIns, this.CmbTo.selectedIndex));
     }
 
     CmdAbout_Click() {

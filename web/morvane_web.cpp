@@ -55,6 +55,20 @@ std::u16string ShownFromArea(std::u16string_view area) {
   return text;
 }
 
+bool IsWellFormed(std::u16string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c < 0xD800 || c > 0xDFFF) continue;
+    if (c > 0xDBFF || i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
+    ++i;
+  }
+  return true;
+}
+
+Apis::ConversionDirection ToDirection(int direction) {
+  return direction == 0 ? Apis::ConversionDirection::CatToFxi : Apis::ConversionDirection::FxiToCat;
+}
+
 std::vector<codec::StandIn> StandInsIn() {
   const std::vector<std::uint32_t>& flat = Io().standInsIn;
   std::vector<codec::StandIn> standIns;
@@ -63,6 +77,18 @@ std::vector<codec::StandIn> StandInsIn() {
     standIns.push_back({static_cast<std::ptrdiff_t>(flat[i]), static_cast<char16_t>(flat[i + 1])});
   }
   return standIns;
+}
+
+// The output: what a text area shows for the codes, with its stand-ins.
+void ShowCodes(std::u16string_view codes) {
+  codec::ShownText shown = codec::ShownFromCodes(codes);
+  Io().output = AreaFromShown(std::move(shown.text));
+  Io().standInsOut.clear();
+  Io().standInsOut.reserve(shown.standIns.size() * 2);
+  for (const codec::StandIn& standIn : shown.standIns) {
+    Io().standInsOut.push_back(static_cast<std::uint32_t>(standIn.position));
+    Io().standInsOut.push_back(standIn.standsFor);
+  }
 }
 
 }  // namespace
@@ -77,6 +103,9 @@ EMSCRIPTEN_KEEPALIVE char16_t* morvane_input(std::size_t length) {
 
 EMSCRIPTEN_KEEPALIVE const char16_t* morvane_output() { return Io().output.data(); }
 EMSCRIPTEN_KEEPALIVE std::size_t morvane_output_length() { return Io().output.size(); }
+// Whether the output is well-formed UTF-16 (no lone surrogate), which the browser's own
+// decoder then reads as it is.
+EMSCRIPTEN_KEEPALIVE int morvane_output_is_well_formed() { return IsWellFormed(Io().output) ? 1 : 0; }
 
 // Room for `count` stand-ins of input (two numbers each).
 EMSCRIPTEN_KEEPALIVE std::uint32_t* morvane_stand_ins_input(std::size_t count) {
@@ -98,8 +127,7 @@ EMSCRIPTEN_KEEPALIVE void morvane_start() { Apis::BuildCharTable(); }
 
 // The input's codes converted in the direction 0 (".cat to .fxi") or 1 (".fxi to .cat").
 EMSCRIPTEN_KEEPALIVE void morvane_convert(int direction) {
-  Io().output = codec::ConvertCodeText(
-      Io().input, direction == 0 ? Apis::ConversionDirection::CatToFxi : Apis::ConversionDirection::FxiToCat);
+  Io().output = codec::ConvertCodeText(Io().input, ToDirection(direction));
 }
 
 // Other programs' text (the clipboard's, a drop's, what is typed) as codes.
@@ -118,21 +146,20 @@ EMSCRIPTEN_KEEPALIVE void morvane_bytes_of_codes(int codePage) {
   Io().bytes = codec::AnsiBytesOfCodes(Io().input, CodePageOrDefault(codePage));
 }
 
+
 // What a text area shows for the codes, with its stand-ins.
-EMSCRIPTEN_KEEPALIVE void morvane_shown_from_codes() {
-  codec::ShownText shown = codec::ShownFromCodes(Io().input);
-  Io().output = AreaFromShown(std::move(shown.text));
-  Io().standInsOut.clear();
-  Io().standInsOut.reserve(shown.standIns.size() * 2);
-  for (const codec::StandIn& standIn : shown.standIns) {
-    Io().standInsOut.push_back(static_cast<std::uint32_t>(standIn.position));
-    Io().standInsOut.push_back(standIn.standsFor);
-  }
-}
+EMSCRIPTEN_KEEPALIVE void morvane_shown_from_codes() { ShowCodes(Io().input); }
 
 // The codes of a text area's text, with its stand-ins given through morvane_stand_ins_input.
 EMSCRIPTEN_KEEPALIVE void morvane_codes_from_shown() {
   Io().output = codec::CodesFromShown(ShownFromArea(Io().input), StandInsIn());
+}
+
+// "Convert!" in one call, since a large text crosses between the page and the module far
+// slower than it converts: a text area's text and stand-ins in, the other text area's out.
+EMSCRIPTEN_KEEPALIVE void morvane_convert_shown(int direction) {
+  const std::u16string codes = codec::CodesFromShown(ShownFromArea(Io().input), StandInsIn());
+  ShowCodes(codec::ConvertCodeText(codes, ToDirection(direction)));
 }
 
 // The code of one character of a text area, 0 for none; `standsFor` is what its stand-in

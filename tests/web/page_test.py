@@ -296,6 +296,75 @@ class ConversionThroughTheClipboard(PageTest):
         self.assertEqual(page.status(), '')
 
 
+class EditingAgainstAModel(PageTest):
+    """Random edits through real keys and pastes, the pane's codes compared with a model's
+    after every step: the stand-ins of a lone 13 and a lone 10 keep to their characters
+    while the text around them changes, and characters from elsewhere that look like them
+    stay what they are."""
+
+    # Pasted pieces: lone 13s and 10s, their look-alikes from elsewhere, line breaks, symbols.
+    pieces = ['\r', '\n', 'a\rb', '\u240d', '\u240a', 'x\r\ny', '\u20ac', '\u00b7\r', '\r\u240d\r', 'z']
+
+    @staticmethod
+    def units_of_pasted(text):
+        # A unit is one character of the text area: a code, a line break, or a character
+        # without a code.
+        units, i = [], 0
+        while i < len(text):
+            if text[i] == '\n' or text.startswith('\r\n', i):
+                units.append('\r\n')
+                i += 2 if text[i] == '\r' else 1
+                continue
+            units.append('\x80' if text[i] == '\u20ac' else text[i])
+            i += 1
+        return units
+
+    def test_random_edits(self):
+        import random
+        page = self.page
+        for seed in (1, 2, 3):
+            with self.subTest(seed=seed):
+                page.open(self.site.url)
+                page.click('txtProg1')
+                page.chord('a')
+                page.keys(Keys.DELETE)
+                chance = random.Random(seed)
+                units, caret = [], 0
+                for step in range(40):
+                    action = chance.choice(['type', 'backspace', 'left', 'right', 'paste', 'paste', 'enter'])
+                    if action == 'type':
+                        letter = chance.choice('qrs^')
+                        page.keys(letter)
+                        units.insert(caret, letter)
+                        caret += 1
+                    elif action == 'enter':
+                        page.keys(Keys.ENTER)
+                        units.insert(caret, '\r\n')
+                        caret += 1
+                    elif action == 'backspace':
+                        page.keys(Keys.BACKSPACE)
+                        if caret > 0:
+                            del units[caret - 1]
+                            caret -= 1
+                    elif action == 'left':
+                        page.keys(Keys.LEFT)
+                        caret = max(0, caret - 1)
+                    elif action == 'right':
+                        page.keys(Keys.RIGHT)
+                        caret = min(len(units), caret + 1)
+                    else:
+                        piece = chance.choice(self.pieces)
+                        page.set_clipboard(piece)
+                        page.chord('v')
+                        pasted = self.units_of_pasted(piece)
+                        units[caret:caret] = pasted
+                        caret += len(pasted)
+                    try:
+                        page.wait_for_pane(1, ''.join(units))
+                    except AssertionError as error:
+                        raise AssertionError(f'seed {seed}, step {step}, {action}: {error}') from None
+
+
 class Drops(PageTest):
     def test_a_text_drop_replaces_the_source_pane(self):
         page = self.page
@@ -303,6 +372,27 @@ class Drops(PageTest):
         page.keys('to be replaced')
         page.drop_text('txtProg1', 'dropped\r\n\u00b7^')
         page.wait_for_pane(1, b'dropped\r\n\xb7^')
+
+    def test_a_large_program_is_shown_without_editing_and_still_converts_and_pastes(self):
+        page = self.page
+        line = 'Lbl 1\u00b7\r\n"\u00b7\u0152"\u00b7\r\n'
+        large = line * (400 * 1024 // len(line))
+        page.drop_text('txtProg1', large)
+        large_codes = large.replace('\u0152', '\x8c')
+        page.wait_for_pane(1, large_codes)
+        self.assertEqual(page.element('txtProg1').get_attribute('readonly'), 'true')
+        self.assertEqual(page.status(), 'a program this large is shown without editing')
+        page.click('CmdConvert')
+        page.wait_for_pane(2, pane(native(0, large_codes.encode('latin-1'))))
+        self.assertEqual(page.element('txtProg2').get_attribute('readonly'), 'true')
+        # Typing changes nothing; a paste replaces the whole program, and a small one can be
+        # edited again.
+        page.click('txtProg1')
+        page.keys('typed')
+        page.set_clipboard('small')
+        page.chord('v')
+        page.wait_for_pane(1, 'small')
+        self.assertIsNone(page.element('txtProg1').get_attribute('readonly'))
 
     def test_the_result_pane_takes_no_drops(self):
         page = self.page

@@ -79,7 +79,7 @@ def main():
         print(f'  Convert! with both panes                      {whole:8.1f} ms')
         for path, ms in native_ms(build, sample).items():
             print(f'  native core, {path:5} path                     {ms:8.1f} ms   (page core: {core / ms:.1f} x, alone: {inside / ms:.1f} x)')
-        for kib in (64, 256):
+        for kib in (0, 64, 256):
             page.open(site.url)
             driver.execute_script('window.morvanePage.txtProg[1].setCodes(arguments[0])',
                                   sample.read_bytes()[:kib << 10].decode('latin-1'))

@@ -2,6 +2,7 @@
 
 #include "chrome/drag.h"
 #include "chrome/fade.h"
+#include "chrome/fonts.h"
 #include "chrome/images.h"
 #include "chrome/palette.h"
 #include "toolkit/keys.h"
@@ -27,7 +28,7 @@ frmInfo::frmInfo(QWidget* owner)
       Label4(this),
       Line1(this, kEtchDark),
       Line2(this, kEtchLight),
-      CmdOK(this, QStringLiteral("OK")),
+      CmdOK(this, QStringLiteral("OK"), Apis::kFocusFrame),
       ImgList(Apis::ControlImages()) {
   LayOut();
   WireHandlers();
@@ -55,7 +56,7 @@ void frmInfo::LayOut() {
 
   Place(Label1, 240, 360, 4935, 495);
   Label1.SetCaption(QStringLiteral("Morvane"));
-  Label1.setFont(toolkit::NamedFont(QStringLiteral("CASIO FX"), 18, true));
+  Label1.setFont(toolkit::NamedFont(Apis::kFxiFont, 18, true));
   Place(Label2, 240, 960, 855, 255);
   Label2.SetCaption(QStringLiteral("created by"));
   Place(Label3, 2160, 960, 2295, 255);

@@ -21,8 +21,11 @@ if(UNIX AND NOT APPLE)
   # What software centres show; its id is the menu entry's name.
   install(FILES ${PROJECT_SOURCE_DIR}/resources/${MORVANE_APP_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-  foreach(size 16 24 32 48 64 128 256)
-    install(FILES ${morvane_icons}/morvane_${size}.png
+  # Each size that resources/icons holds, as morvane_SIZE.png.
+  file(GLOB icon_files ${morvane_icons}/morvane_*.png)
+  foreach(icon_file ${icon_files})
+    string(REGEX REPLACE ".*/morvane_([0-9]+)\\.png$" "\\1" size ${icon_file})
+    install(FILES ${icon_file}
       DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
       RENAME morvane.png)
   endforeach()

@@ -33,7 +33,6 @@ void BM_ConvertCodes(benchmark::State& state) {
   const auto kind = static_cast<Kind>(state.range(1));
   const auto size = static_cast<std::size_t>(state.range(2));
   const auto path = static_cast<ConvertPath>(state.range(3));
-  Apis::BuildCharTable();
   const std::string& input = Input(kind, direction, size);
   std::string out;
   for (auto _ : state) {

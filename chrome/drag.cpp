@@ -26,10 +26,11 @@ void MoveWindowToCursor(const TitleBar& bar, int Shift) {
 
 WindowPlace PlaceUnderCursor(toolkit::POINTAPI cursor, std::int32_t grabX, std::int32_t grabY,
                              WindowPlace picFade, double lblMoveTop) {
+  // The pointer's logical pixels at 15 twips each, whatever the screen's ratio.
   WindowPlace place;
-  place.Top = static_cast<double>(cursor.y) * kCursorTwipsPerPixel - grabY - picFade.Top -
+  place.Top = static_cast<double>(cursor.y) * toolkit::kTwipsPerPixel - grabY - picFade.Top -
               lblMoveTop;
-  place.Left = static_cast<double>(cursor.x) * kCursorTwipsPerPixel - grabX - picFade.Left -
+  place.Left = static_cast<double>(cursor.x) * toolkit::kTwipsPerPixel - grabX - picFade.Left -
                kTitleLabelLeft;
   return place;
 }

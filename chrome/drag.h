@@ -10,8 +10,6 @@
 
 namespace Apis {
 
-// The pointer is taken at 15 twips to the pixel whatever the screen's ratio.
-inline constexpr double kCursorTwipsPerPixel = 15;
 // Both windows place their title label 120 twips into the title strip.
 inline constexpr double kTitleLabelLeft = 120;
 // An edge nearer than this to the screen's edge snaps onto it.

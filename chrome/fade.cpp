@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "chrome/fonts.h"
 #include "chrome/palette.h"
 #include "toolkit/twips.h"
 
@@ -9,12 +10,9 @@ namespace Apis {
 namespace {
 
 constexpr int kBands = 256;
-constexpr ColorValue kBlack = 0;
 
 // Halves go to the even neighbour.
 long RoundChannel(float value) { return std::lrint(value); }
-
-ColorValue Rgb(long red, long green, long blue) { return red + 256 * green + 65536 * blue; }
 
 void PrepareForBands(toolkit::Surface& surface) {
   surface.AutoRedraw = true;
@@ -55,7 +53,7 @@ void FadePicture(toolkit::Surface& surface, ColorValue colour1, ColorValue colou
 
   for (int n = 0, i = first; n < kBands; ++n, i += step) {
     const auto band = static_cast<float>(i);
-    const ColorValue colour = Rgb(RoundChannel(R1 + band * dR), RoundChannel(G1 + band * dG),
+    const ColorValue colour = toolkit::Rgb(RoundChannel(R1 + band * dR), RoundChannel(G1 + band * dG),
                                   RoundChannel(B1 + band * dB));
     if (horizontalBands) {
       surface.Line(0, i, kBands, i + 1, colour, true);
@@ -68,13 +66,13 @@ void FadePicture(toolkit::Surface& surface, ColorValue colour1, ColorValue colou
 void SetUpTitleLabel(toolkit::Label& LblMove, const QString& caption) {
   LblMove.SetCaption(caption);
   LblMove.SetForeColor(kTitleText);
-  LblMove.setFont(toolkit::NamedFont(QStringLiteral("MS Sans Serif"), 9.75, true));
+  LblMove.setFont(toolkit::NamedFont(kTitleFont, 9.75, true));
 }
 
 void DrawFrameBorder(const QWidget& window, toolkit::Surface& surface) {
   const double onePixel = toolkit::kTwipsPerPixel;
   surface.Line(0, 0, toolkit::Width(window) - onePixel, toolkit::Height(window) - onePixel,
-               kBlack, true);
+               toolkit::kBlack, true);
 }
 
 }  // namespace Apis

@@ -1,7 +1,12 @@
 #include "chrome/images.h"
 
+#include <QDirIterator>
+#include <QImageReader>
 #include <QPixmap>
 #include <QString>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 // Outside any namespace, as the resource registration must be.
 static void InitResources() { Q_INIT_RESOURCE(resources); }
@@ -22,10 +27,18 @@ toolkit::ImageList ControlImages() {
 
 QIcon ProgramIcon() {
   InitResources();
-  QIcon icon;
-  for (const int size : kProgramIconSizes) {
-    icon.addFile(QStringLiteral(":/images/icons/morvane_%1.png").arg(size), QSize(size, size));
+  std::vector<std::pair<QSize, QString>> sizes;
+  QDirIterator files(QStringLiteral(":/images/icons"), {QStringLiteral("morvane_*.png")});
+  while (files.hasNext()) {
+    const QString path = files.next();
+    sizes.emplace_back(QImageReader(path).size(), path);
   }
+  // Smallest first: given the largest first, the X11 platform handed the window manager
+  // no 16-pixel icon.
+  std::sort(sizes.begin(), sizes.end(),
+            [](const auto& a, const auto& b) { return a.first.width() < b.first.width(); });
+  QIcon icon;
+  for (const auto& [size, path] : sizes) icon.addFile(path, size);
   return icon;
 }
 

@@ -18,8 +18,7 @@ enum ControlImage : int {
 };
 toolkit::ImageList ControlImages();
 
-// Two meshing gear wheels, in each of these sizes (pixels square).
-inline constexpr int kProgramIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+// Two meshing gear wheels, in each size that resources/icons holds.
 QIcon ProgramIcon();
 
 }  // namespace Apis

@@ -181,7 +181,6 @@ class Filter {
 }  // namespace
 
 int RunConversion(const ConvertRequest& request) {
-  Apis::BuildCharTable();
   return Filter(request).Run();
 }
 

@@ -22,8 +22,7 @@ struct StreamError {
   int error;
 };
 
-// Needs BuildCharTable to have run. One reads, converts and writes in turn, reusing its
-// buffers from one input to the next.
+// One reads, converts and writes in turn, reusing its buffers from one input to the next.
 class CodeStream {
  public:
   explicit CodeStream(Apis::ConversionDirection direction);

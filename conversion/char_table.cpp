@@ -2,10 +2,8 @@
 
 namespace Apis {
 
-std::array<CharTableRow, 256> CharTable{};
-
 // In ascending .cat order; 137-137 is listed although it is the identity.
-const std::array<CodePair, kPairCount> kCodePairs{{
+constexpr std::array<CodePair, kPairCount> kCodePairs{{
     {94, 168},  {128, 200}, {129, 201}, {130, 153}, {131, 171}, {132, 188}, {134, 156}, {135, 222},
     {136, 172}, {137, 137}, {138, 234}, {139, 235}, {140, 152}, {141, 237}, {142, 238}, {143, 239},
     {147, 196}, {148, 223}, {150, 206}, {152, 143}, {154, 208}, {155, 141}, {157, 135}, {159, 136},
@@ -18,18 +16,33 @@ const std::array<CodePair, kPairCount> kCodePairs{{
     {245, 232}, {246, 233}, {252, 155}, {253, 197},
 }};
 
-void BuildCharTable() {
+namespace {
+
+// The table as the compiler works it out: every code itself, then the pairs in both
+// columns.
+consteval std::array<CharTableRow, 256> BuiltCharTable() {
   constexpr auto catToFxi = static_cast<std::size_t>(ConversionDirection::CatToFxi);
   constexpr auto fxiToCat = static_cast<std::size_t>(ConversionDirection::FxiToCat);
-  for (std::size_t k = 0; k < CharTable.size(); ++k) {
-    CharTable[k] = {static_cast<std::int16_t>(k), static_cast<std::int16_t>(k)};
+  std::array<CharTableRow, 256> table{};
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    table[k] = {static_cast<std::int16_t>(k), static_cast<std::int16_t>(k)};
   }
   for (const CodePair& pair : kCodePairs) {
-    CharTable[pair.cat][catToFxi] = pair.fxi;
-    CharTable[pair.fxi][fxiToCat] = pair.cat;
+    table[pair.cat][catToFxi] = pair.fxi;
+    table[pair.fxi][fxiToCat] = pair.cat;
   }
   // Dropped towards .fxi; the way back re-inserts it in front of each carriage return.
-  CharTable[kCatReturnMark][catToFxi] = 0;
+  table[kCatReturnMark][catToFxi] = 0;
+  return table;
 }
+
+constexpr std::array<CharTableRow, 256> kBuiltCharTable = BuiltCharTable();
+
+}  // namespace
+
+// Filled before the program runs a line, so that no conversion can meet it empty.
+constinit std::array<CharTableRow, 256> CharTable = kBuiltCharTable;
+
+void BuildCharTable() { CharTable = kBuiltCharTable; }
 
 }  // namespace Apis

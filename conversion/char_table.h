@@ -13,7 +13,8 @@ enum class ConversionDirection : std::int16_t { CatToFxi = 0, FxiToCat = 1 };
 inline constexpr unsigned char kCatReturnMark = 183;
 inline constexpr unsigned char kCarriageReturn = 13;
 
-// Row k holds, per direction, the code to emit for input code k; 0 emits nothing.
+// Row k holds, per direction, the code to emit for input code k; 0 emits nothing. Filled
+// when the program starts, before any of its code runs.
 using CharTableRow = std::array<std::int16_t, 2>;
 extern std::array<CharTableRow, 256> CharTable;
 
@@ -25,7 +26,7 @@ struct CodePair {
 inline constexpr std::size_t kPairCount = 76;
 extern const std::array<CodePair, kPairCount> kCodePairs;
 
-// Fills CharTable; must run once before the first conversion.
+// Fills CharTable with the pairs again, as it was at start.
 void BuildCharTable();
 
 inline std::int16_t LookUp(unsigned char code, ConversionDirection direction) {

@@ -10,7 +10,6 @@
 namespace Apis {
 
 // Appends the conversion of `codes` to `out`. Each char of the views is one code 0-255.
-// Needs BuildCharTable to have run.
 void ConvertCodes(std::string_view codes, ConversionDirection direction, std::string& out);
 
 inline std::string ConvertCodes(std::string_view codes, ConversionDirection direction) {

@@ -1,6 +1,7 @@
 #include "main_window/frm_convert.h"
 
 #include "chrome/fade.h"
+#include "chrome/fonts.h"
 #include "chrome/images.h"
 #include "chrome/palette.h"
 #include "chrome/state.h"
@@ -29,8 +30,8 @@ frmConvert::frmConvert()
       Frame1(this, Apis::kWindowBackground),
       Label3(&Frame1),
       CmbTo(&Frame1),
-      CmdConvert(&Frame1, QStringLiteral("Convert!")),
-      CmdAbout(&Frame1, QStringLiteral("About")),
+      CmdConvert(&Frame1, QStringLiteral("Convert!"), Apis::kFocusFrame),
+      CmdAbout(&Frame1, QStringLiteral("About"), Apis::kFocusFrame),
       LblStatus(this),
       ImgList(Apis::ControlImages()),
       txtProg1(this),
@@ -69,9 +70,9 @@ void frmConvert::LayOut() {
   Place(PicTextSizer, 3750, 360, 90, 6135);
 
   Place(txtProg1, 120, 600, 3615, 5895);
-  txtProg1.setFont(toolkit::NamedFont(QStringLiteral("Fa122Doc"), 9.75, false));
+  txtProg1.setFont(toolkit::NamedFont(Apis::kCatFont, 9.75, false));
   Place(txtProg2, 3840, 600, 3615, 5895);
-  txtProg2.setFont(toolkit::NamedFont(QStringLiteral("CASIO FX"), 9.75, false));
+  txtProg2.setFont(toolkit::NamedFont(Apis::kFxiFont, 9.75, false));
 
   Place(Frame1, 120, 6600, 7335, 615);
   Place(Label3, 120, 270, 735, 255);
@@ -159,13 +160,16 @@ void frmConvert::SourceFromClipboard_Finished(Apis::StartupClipboard outcome) {
 }
 
 void frmConvert::ConvertProgram(Apis::ConversionDirection direction) {
-  txtProg(2).SetText(toolkit::ConvertCodeText(txtProg(1).Text(), direction));
+  const QString result = toolkit::ConvertCodeText(txtProg(1).Text(), direction);
+  txtProg(2).SetText(result);
+  // Summed up from the text in hand: reading a large pane back costs as much again.
+  resultSummary_ = ResultSummary(result);
 }
 
 void frmConvert::CmdConvert_Click() {
   ConvertProgram(static_cast<Apis::ConversionDirection>(CmbTo.ListIndex()));
   // A sighted user sees the result pane fill; the focus stays on the button.
-  LblStatus.Announce(ResultSummary(txtProg(2).Text()));
+  LblStatus.Announce(resultSummary_);
 }
 
 QString frmConvert::ResultSummary(const QString& codes) {
@@ -182,14 +186,12 @@ void frmConvert::ImgClose_Click() { close(); }
 
 void frmConvert::CmbTo_Click() {
   // Each format's codes look right only in its own font.
-  const QString cat = QStringLiteral("Fa122Doc");
-  const QString fxi = QStringLiteral("Casio FX");
   if (CmbTo.ListIndex() == 0) {
-    txtProg(1).SetFontName(cat);
-    txtProg(2).SetFontName(fxi);
+    txtProg(1).SetFontName(Apis::kCatFont);
+    txtProg(2).SetFontName(Apis::kFxiFont);
   } else {
-    txtProg(2).SetFontName(cat);
-    txtProg(1).SetFontName(fxi);
+    txtProg(2).SetFontName(Apis::kCatFont);
+    txtProg(1).SetFontName(Apis::kFxiFont);
   }
 }
 

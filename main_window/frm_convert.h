@@ -48,6 +48,7 @@ class frmConvert : public toolkit::Form {
 
  protected:
   void Form_Load() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void LayOut();
@@ -75,6 +76,10 @@ class frmConvert : public toolkit::Form {
   void txtProg_KeyUp(int Index, int KeyCode, int Shift);
   void txtProg_MouseUp(int Index, int Button, int Shift, float X, float Y);
   void ShowCodeAfterCaret(int Index);
+  // The status line's probe follows a caret that moved without a key or button of the
+  // user's, without announcing it.
+  void FollowCaret(int Index);
+  QString CodeAfterCaret(int Index);
 
   // The splitter between the panes.
   void PicTextSizer_MouseDown(int Button, int Shift, float X, float Y);
@@ -102,6 +107,15 @@ class frmConvert : public toolkit::Form {
     friend bool operator==(const CaretPlace&, const CaretPlace&) = default;
   };
   CaretPlace probedPlace_;
+  QString probedCode_;  // what the line showed for it
+  // The last code said, and where.
+  CaretPlace announcedPlace_;
+  QString announcedCode_;
+  // Whether a key or a button of the user's is moving a pane's caret, to be said on its
+  // release.
+  bool userMovesCaret_ = false;
+  // What ResultSummary said of the last conversion's result.
+  QString resultSummary_;
 
   toolkit::CodeTextBox txtProg1;
   toolkit::CodeTextBox txtProg2;

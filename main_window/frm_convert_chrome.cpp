@@ -7,12 +7,6 @@
 #include "toolkit/screen.h"
 #include "toolkit/twips.h"
 
-namespace {
-
-constexpr toolkit::ColorValue kBlack = 0;
-
-}  // namespace
-
 void frmConvert::WireChromeHandlers() {
   ImgOnTop.OnClick([this] { ImgOnTop_Click(); });
   ImgOnTop.SetToggle([] { return Apis::OnTop; });
@@ -52,7 +46,7 @@ void frmConvert::ImgOnTop_Click() {
 }
 
 void frmConvert::ImgWindowSize_Click() {
-  toolkit::ColorValue lineColor = kBlack;
+  toolkit::ColorValue lineColor = toolkit::kBlack;
   if (Apis::SmallSize) {
     toolkit::SetHeight(*this, Apis::NormalHeight);
     Apis::SmallSize = false;
@@ -64,7 +58,7 @@ void frmConvert::ImgWindowSize_Click() {
     Apis::SmallSize = true;
     ImgWindowSize.SetPicture(ImgList.ListImage(Apis::kSmallWindow));
     // Closes the frame below the title row.
-    lineColor = kBlack;
+    lineColor = toolkit::kBlack;
   }
   const double y = Apis::SmallHeight - toolkit::kTwipsPerPixel;
   Drawing().Line(toolkit::kTwipsPerPixel, y, toolkit::Width(*this) - toolkit::kTwipsPerPixel, y,

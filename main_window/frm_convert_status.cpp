@@ -17,6 +17,12 @@ void frmConvert::WireStatusHandlers() {
     txtProg(Index).OnMouseUp([this, Index](int Button, int Shift, float X, float Y) {
       txtProg_MouseUp(Index, Button, Shift, X, Y);
     });
+    // However the caret moves (a screen reader's say-all moves it too), the probe shows
+    // the code after it; it is said on the key's or button's release, as before.
+    QObject::connect(&txtProg(Index), &QPlainTextEdit::cursorPositionChanged, this,
+                     [this, Index] { FollowCaret(Index); });
+    txtProg(Index).installEventFilter(this);
+    txtProg(Index).viewport()->installEventFilter(this);
   }
 }
 
@@ -50,16 +56,56 @@ void frmConvert::txtProg_MouseUp(int Index, int /*Button*/, int /*Shift*/, float
   ShowCodeAfterCaret(Index);
 }
 
-void frmConvert::ShowCodeAfterCaret(int Index) {
+QString frmConvert::CodeAfterCaret(int Index) {
   const char32_t k = txtProg(Index).CharAfterCaret();
   // A pasted character without an 8-bit code shows as its Unicode number instead.
-  const QString code = k <= 0xFF ? QString::number(k)
-                                 : QStringLiteral("U+%1").arg(static_cast<uint>(k), 4, 16,
-                                                              QLatin1Char('0')).toUpper();
-  // A new code is announced with the caption; the same code at a new place is said again,
-  // but not after a key that left the caret where it was (a released Ctrl or Shift).
+  return k <= 0xFF ? QString::number(k)
+                   : QStringLiteral("U+%1").arg(static_cast<uint>(k), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// Notes a key or a button going down in a pane: the caret move it makes is said on its
+// release.
+bool frmConvert::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::InputMethod:
+      userMovesCaret_ = true;
+      break;
+    default:
+      break;
+  }
+  return toolkit::Form::eventFilter(watched, event);
+}
+
+void frmConvert::FollowCaret(int Index) {
+  // Only while the line shows the probe of this pane's caret: a hint or a message stays.
+  if (probedPlace_.Index != Index || LblStatus.Caption() != probedCode_) return;
+  probedCode_ = CodeAfterCaret(Index);
+  probedPlace_ = {Index, txtProg(Index).SelStart()};
+  LblStatus.ShowCaption(probedCode_);
+  // A move that no key or button of the user's made (a screen reader's, say) is not said
+  // later, on the release of some key.
+  if (!userMovesCaret_) {
+    announcedCode_ = probedCode_;
+    announcedPlace_ = probedPlace_;
+  }
+}
+
+void frmConvert::ShowCodeAfterCaret(int Index) {
+  const QString code = CodeAfterCaret(Index);
+  // A new code is announced, and the same code at a new place is said again, but not
+  // after a key that left the caret where it was (a released Ctrl or Shift). What the
+  // line shows may have followed the caret already, unsaid.
   const CaretPlace place{Index, txtProg(Index).SelStart()};
-  if (code == LblStatus.Caption() && place != probedPlace_) LblStatus.Announce(code);
-  probedPlace_ = place;
+  if (code != announcedCode_ || place != announcedPlace_) {
+    LblStatus.ShowCaption(code);
+    LblStatus.Announce(code);
+  }
   LblStatus.SetCaption(code);
+  userMovesCaret_ = false;
+  probedPlace_ = announcedPlace_ = place;
+  probedCode_ = announcedCode_ = code;
 }

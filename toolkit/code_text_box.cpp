@@ -1,5 +1,7 @@
 #include "toolkit/code_text_box.h"
 
+#include "toolkit/accessible_code_text_box.h"
+
 #include <QClipboard>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -12,6 +14,8 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <QPainter>
+#include <QPaintEvent>
 #include <algorithm>
 
 namespace toolkit {
@@ -24,13 +28,26 @@ namespace {
 // the caret (some 70 ms per MiB).
 constexpr qsizetype kLongestUnwrappedLine = 10000;
 
+// Whether a line of shown text holds more codes than are shown unwrapped: each character
+// is one code, one beyond the first 65536 as well (two UTF-16 units). Only a line of
+// between 10001 and 20000 units needs its characters counted.
+bool IsLongLine(QStringView line) {
+  if (line.size() <= kLongestUnwrappedLine) return false;
+  if (line.size() > 2 * kLongestUnwrappedLine) return true;
+  qsizetype codes = line.size();
+  for (qsizetype i = 1; i < line.size(); ++i) {
+    if (line[i].isLowSurrogate() && line[i - 1].isHighSurrogate()) --codes;
+  }
+  return codes > kLongestUnwrappedLine;
+}
+
 // Shown text as ShownFromCodes() gives it, lines separated by block separators.
 bool HasLongLine(QStringView display) {
   qsizetype start = 0;
   while (start < display.size()) {
     qsizetype end = display.indexOf(QChar(QChar::ParagraphSeparator), start);
     if (end < 0) end = display.size();
-    if (end - start > kLongestUnwrappedLine) return true;
+    if (IsLongLine(display.sliced(start, end - start))) return true;
     start = end + 1;
   }
   return false;
@@ -38,7 +55,7 @@ bool HasLongLine(QStringView display) {
 
 // The side record of the stand-ins: a stand-in character carries, in its format, the
 // character it stands for.
-constexpr int kStandsFor = QTextFormat::UserProperty + 1;
+constexpr int kStandsFor = kStandsForProperty;
 
 QTextCharFormat StandInFormat(char16_t standsFor) {
   QTextCharFormat format;
@@ -82,12 +99,17 @@ CodeTextBox::CodeTextBox(QWidget* parent) : WithEvents<QPlainTextEdit>(parent) {
   // A code 9 comes only by paste or drop.
   setTabChangesFocus(true);
   KeepGlyphsApart();
+  InstallAccessibleCodeTextBoxes();
+  standIns_ = new CodeStandIns(document());  // the document owns its highlighter
+  standIns_->SetFont(font());
   // Every change, SetText as well as typing, pasting, cutting and undoing, may bring a long
   // line or take the last one away.
   connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
     FollowLongLines(from, from + added);
     const bool wrap = !longLines_.empty();
     if (wrap != WrapsLines()) setLineWrapMode(wrap ? WidgetWidth : NoWrap);
+    NoteSeam(from);
+    NoteSeam(from + added);
   });
 }
 
@@ -95,7 +117,13 @@ bool CodeTextBox::WrapsLines() const { return lineWrapMode() != NoWrap; }
 
 namespace {
 
-bool IsLong(const QTextBlock& block) { return block.length() - 1 > kLongestUnwrappedLine; }
+bool IsLong(const QTextBlock& block) {
+  // The block's text is read only where its length alone does not decide.
+  const int units = block.length() - 1;
+  if (units <= kLongestUnwrappedLine) return false;
+  if (units > 2 * kLongestUnwrappedLine) return true;
+  return IsLongLine(block.text());
+}
 
 }  // namespace
 
@@ -167,6 +195,8 @@ void CodeTextBox::SetText(const QString& codes) {
   setLineWrapMode(HasLongLine(shown.text) ? WidgetWidth : NoWrap);
   setPlainText(shown.text);
   RecordStandIns(shown.standIns);
+  // Shown from the codes as a whole, the text holds no split line break.
+  seams_.clear();
 }
 
 void CodeTextBox::RecordStandIns(const std::vector<StandIn>& standIns) {
@@ -191,6 +221,49 @@ void CodeTextBox::RecordStandIns(const std::vector<StandIn>& standIns) {
   }
   cursor.endEditBlock();
   doc.setUndoRedoEnabled(true);
+}
+
+void CodeTextBox::NoteSeam(int position) {
+  // An edit makes a change or two; changes that no edit of the user's made (the text set,
+  // its formats) need no more than the latest ones kept.
+  constexpr std::size_t kKept = 16;
+  if (seams_.size() >= kKept) seams_.erase(seams_.begin(), seams_.begin() + 2);
+  QTextCursor seam(document());
+  seam.setPosition(std::min(position, document()->characterCount() - 1));
+  seams_.push_back(seam);
+}
+
+bool CodeTextBox::IsStandInFor(int position, char16_t code) const {
+  const QTextDocument& doc = *document();
+  if (position < 0 || position >= doc.characterCount() - 1) return false;
+  if (doc.characterAt(position) != StandInFor(QChar(code))) return false;
+  // The cursor after a character gives its format.
+  QTextCursor after(document());
+  after.setPosition(position + 1);
+  return StandsFor(after.charFormat()) == code;
+}
+
+void CodeTextBox::JoinLineBreaks() {
+  // An edit can only bring a 13 and a 10 together where it began or ended: a lone 13 at the
+  // end of what stayed before it, a lone 10 at the start of what followed.
+  const std::vector<QTextCursor> seams = std::exchange(seams_, {});
+  for (const QTextCursor& seam : seams) {
+    const int at = seam.position();
+    for (const int first : {at - 1, at}) {
+      if (!IsStandInFor(first, 13) || !IsStandInFor(first + 1, 10)) continue;
+      QTextCursor pair(document());
+      pair.setPosition(first);
+      pair.setPosition(first + 2, QTextCursor::KeepAnchor);
+      QTextCharFormat plain = pair.charFormat();
+      plain.clearProperty(kStandsFor);
+      // Part of the edit that brought them together: one undo takes both back.
+      pair.joinPreviousEditBlock();
+      pair.insertText(QString(QChar(QChar::ParagraphSeparator)), plain);
+      pair.endEditBlock();
+      break;
+    }
+  }
+  seams_.clear();
 }
 
 int CodeTextBox::SelStart() const {
@@ -221,7 +294,29 @@ char32_t CodeTextBox::CharAfterCaret() const {
 // laying out a very long line takes. Scripts that need shaping to be legible still get it.
 void CodeTextBox::changeEvent(QEvent* event) {
   WithEvents<QPlainTextEdit>::changeEvent(event);
-  if (event->type() == QEvent::FontChange) KeepGlyphsApart();
+  if (event->type() == QEvent::FontChange) {
+    KeepGlyphsApart();
+    if (standIns_ != nullptr) standIns_->SetFont(font());
+  }
+}
+
+// The codes that the font cannot show are drawn over their cells once the text is drawn.
+void CodeTextBox::paintEvent(QPaintEvent* event) {
+  WithEvents<QPlainTextEdit>::paintEvent(event);
+  QPainter painter(viewport());
+  const QRectF exposed = event->rect();
+  const QTextCursor selection = textCursor();
+  const QPalette& colors = palette();
+  const CodeStandIns::Colors inks{colors.color(QPalette::Text), colors.color(QPalette::Base),
+                                  colors.color(QPalette::HighlightedText),
+                                  colors.color(QPalette::Highlight)};
+  for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+    const QRectF area = blockBoundingGeometry(block).translated(contentOffset());
+    if (area.top() > exposed.bottom()) break;
+    if (!block.isVisible()) continue;
+    standIns_->Paint(painter, block, area.topLeft(), exposed, selection.selectionStart(),
+                     selection.selectionEnd(), inks);
+  }
 }
 
 void CodeTextBox::KeepGlyphsApart() {
@@ -248,8 +343,10 @@ bool CodeTextBox::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 void CodeTextBox::InsertCodes(const QString& codes) {
+  seams_.clear();
   QTextCursor cursor = textCursor();
   InsertShown(cursor, ShownFromCodes(codes));
+  JoinLineBreaks();
   setTextCursor(cursor);
   ensureCursorVisible();
 }
@@ -259,7 +356,9 @@ void CodeTextBox::PasteAt(const QTextCursor& at, const QString& codes) {
   // A cursor that keeps its place on an insertion would put the pieces in backwards.
   cursor.setKeepPositionOnInsert(false);
   const bool caretThere = textCursor() == cursor;
+  seams_.clear();
   InsertShown(cursor, ShownFromCodes(codes));
+  JoinLineBreaks();
   if (!caretThere) return;
   setTextCursor(cursor);
   ensureCursorVisible();
@@ -282,6 +381,16 @@ void CodeTextBox::keyPressEvent(QKeyEvent* event) {
     event->ignore();
     return;
   }
+  seams_.clear();
+  // Return makes a line break, with Shift too (Qt would put in a line separator, a
+  // character without a code), and goes in as typed text does: Qt's own Return over a
+  // selection gives the selection's formats back only on a second undo.
+  if (!isReadOnly() && (event->matches(QKeySequence::InsertParagraphSeparator) ||
+                        event->matches(QKeySequence::InsertLineSeparator))) {
+    InsertCodes(QStringLiteral("\r\n"));
+    event->accept();
+    return;
+  }
   // A typed character gets its code as pasted text does (a typed euro sign is 128), and
   // never the record of a stand-in next to it.
   const QString typed = event->text();
@@ -292,7 +401,18 @@ void CodeTextBox::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  // An undo or a redo brings back a text as it was, line breaks joined.
+  if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+    WithEvents<QPlainTextEdit>::keyPressEvent(event);
+    seams_.clear();
+    return;
+  }
+  // Qt deletes a character outside an edit block, which a join could not become part of.
+  QTextCursor edit(document());
+  edit.beginEditBlock();
   WithEvents<QPlainTextEdit>::keyPressEvent(event);
+  edit.endEditBlock();
+  JoinLineBreaks();
 }
 
 // Some platforms open the edit menu on the right button's press; the menu would then take
@@ -361,8 +481,10 @@ void CodeTextBox::MoveSelectionTo(QPoint inViewport) {
   target.setPosition(at);
   target.beginEditBlock();
   target.insertFragment(moved);
+  seams_.clear();
   selection.removeSelectedText();
   target.endEditBlock();
+  JoinLineBreaks();
   const int length = end - start;
   const int newStart = at > end ? at - length : at;
   QTextCursor placed(document());
@@ -378,6 +500,17 @@ void CodeTextBox::mouseReleaseEvent(QMouseEvent* event) {
   const MenuRequest request = *std::exchange(pendingMenu_, std::nullopt);
   QMenu* menu = createStandardContextMenu(request.inDocument);
   menu->setAttribute(Qt::WA_DeleteOnClose);  // the menu owns itself once shown
+  // The menu's cut and delete join line breaks as the keys do; its undo and redo bring
+  // back a text as it was. Its own action has run when the menu tells of it.
+  connect(menu, &QMenu::aboutToShow, this, [this] { seams_.clear(); });
+  connect(menu, &QMenu::triggered, this, [this](QAction* action) {
+    const QString name = action->objectName();
+    if (name == QLatin1String("edit-undo") || name == QLatin1String("edit-redo")) {
+      seams_.clear();
+    } else {
+      JoinLineBreaks();
+    }
+  });
   menu->popup(request.onScreen);
 }
 
@@ -389,6 +522,7 @@ void CodeTextBox::inputMethodEvent(QInputMethodEvent* event) {
     return;
   }
   const QString codes = CodesFromForeignText(committed);
+  seams_.clear();
   if (event->replacementLength() != 0) {
     // Replacing text round the caret: the widget knows where.
     QInputMethodEvent translated(event->preeditString(), event->attributes());
@@ -400,6 +534,7 @@ void CodeTextBox::inputMethodEvent(QInputMethodEvent* event) {
     QInputMethodEvent rest(event->preeditString(), event->attributes());
     WithEvents<QPlainTextEdit>::inputMethodEvent(&rest);
   }
+  JoinLineBreaks();
   event->accept();
 }
 

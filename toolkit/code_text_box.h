@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "toolkit/code_stand_ins.h"
 #include "toolkit/qt_codec.h"
 #include "toolkit/events.h"
 
@@ -33,6 +34,9 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
 
   // Whether lines are wrapped at the pane's width: only while one is very long.
   bool WrapsLines() const;
+  // Whether code `code` is shown by a stand-in of the pane's own, the font having no
+  // visible glyph for it.
+  bool DrawsStandIn(int code) const { return standIns_->DrawsCode(code); }
 
   QString FontName() const { return font().family(); }
   void SetFontName(const QString& family);
@@ -47,6 +51,7 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   QMimeData* createMimeDataFromSelection() const override;
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -64,6 +69,12 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   // `from` to `to`, and marks the new ones to keep their layout.
   void FollowLongLines(int from, int to);
   void InsertCodes(const QString& codes);
+  // Keeps in mind where the text changed, where a 13 and a 10 may have come together.
+  void NoteSeam(int position);
+  bool IsStandInFor(int position, char16_t code) const;
+  // Turns a lone 13 and a lone 10 that an edit brought together into the line break they
+  // now are, as part of that edit.
+  void JoinLineBreaks();
   // The codes of the document's positions from `from` up to `to`.
   QString CodesBetween(int from, int to) const;
   // Which characters between `from` and `to` are stand-ins, with positions from `from`.
@@ -73,6 +84,8 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   void DragSelectionOut();
   void MoveSelectionTo(QPoint inViewport);
 
+  // Draws the codes that the font cannot show; owned by the document.
+  CodeStandIns* standIns_ = nullptr;
   std::function<void(const QMimeData&)> oleDragDrop_;
   // Where the right button asked for the edit menu; it opens on the release.
   struct MenuRequest {
@@ -86,6 +99,8 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   // of the text: the document moves them along with every edit, so a change needs to look
   // only at the lines it touched and at these.
   std::vector<QTextCursor> longLines_;
+  // Where the text changed since the current edit began.
+  std::vector<QTextCursor> seams_;
 };
 
 }  // namespace toolkit

@@ -5,8 +5,8 @@
 
 namespace toolkit {
 
-CommandButton::CommandButton(QWidget* parent, const QString& caption)
-    : WithEvents<QPushButton>(caption, parent) {}
+CommandButton::CommandButton(QWidget* parent, const QString& caption, ColorValue focusFrame)
+    : WithEvents<QPushButton>(caption, parent), focusFrame_(focusFrame) {}
 
 void CommandButton::OnClick(Handler handler) {
   QObject::connect(this, &QPushButton::clicked, this, [h = std::move(handler)] { h(); });
@@ -28,7 +28,7 @@ void CommandButton::paintEvent(QPaintEvent* event) {
   WithEvents<QPushButton>::paintEvent(event);
   if (!hasFocus()) return;
   QPainter painter(this);
-  painter.setPen(QPen(ToQColor(kFocusFrameColor), kFocusFrameWidth));
+  painter.setPen(QPen(ToQColor(focusFrame_), kFocusFrameWidth));
   // The pen is centred on the path: the frame covers the inset's next two pixels.
   const double middle = kFocusFrameInset + kFocusFrameWidth / 2.0;
   painter.drawRect(QRectF(rect()).adjusted(middle, middle, -middle, -middle));

@@ -9,19 +9,22 @@
 
 namespace toolkit {
 
-// Pressed by a click, Space, Return or keypad Enter; a plain frame shows the focus.
+// Pressed by a click, Space, Return or keypad Enter; a plain frame in `focusFrame` shows
+// the focus.
 class CommandButton : public WithEvents<QPushButton> {
  public:
-  CommandButton(QWidget* parent, const QString& caption);
+  CommandButton(QWidget* parent, const QString& caption, ColorValue focusFrame);
   void OnClick(Handler handler);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  ColorValue focusFrame_;
 };
 
-// The frame a focused button shows: plainly visible in the window's colours.
-inline constexpr ColorValue kFocusFrameColor = 0xC00000;  // the title strip's blue
+// The frame a focused button shows.
 inline constexpr int kFocusFrameWidth = 2;
 inline constexpr int kFocusFrameInset = 2;
 

@@ -6,12 +6,14 @@
 #include <functional>
 #include <optional>
 
+#include "toolkit/twips.h"
+
 namespace toolkit {
 
 double ScreenWidth();
 double ScreenHeight();
-inline constexpr float TwipsPerPixelX() { return 15.0F; }
-inline constexpr float TwipsPerPixelY() { return 15.0F; }
+inline constexpr float TwipsPerPixelX() { return kTwipsPerPixel; }
+inline constexpr float TwipsPerPixelY() { return kTwipsPerPixel; }
 
 struct POINTAPI {
   long x = 0;

@@ -16,6 +16,8 @@ class StatusLine : public Label {
   explicit StatusLine(QWidget* parent);
   // Shows the caption; a new, non-empty one is announced as well.
   void SetCaption(const QString& caption);
+  // Shows the caption without announcing it.
+  void ShowCaption(const QString& caption) { Label::SetCaption(caption); }
   // Has screen readers say `message` now, without showing it: for what a sighted user
   // sees elsewhere (a changed picture, a filled pane) and the focus does not tell.
   void Announce(const QString& message);

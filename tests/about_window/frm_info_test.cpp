@@ -27,11 +27,6 @@ using toolkit::Left;
 using toolkit::Top;
 using toolkit::Width;
 
-constexpr toolkit::ColorValue kBlack = 0;
-constexpr toolkit::ColorValue kWhite = 0xFFFFFF;
-constexpr toolkit::ColorValue kTitleStrip = 0xC00000;
-constexpr toolkit::ColorValue kBackground = 0xA1C9A1;
-
 struct Placed {
   const char* name;
   const QWidget& control;

@@ -12,8 +12,6 @@ namespace {
 
 using toolkit::ColorValue;
 
-constexpr ColorValue kTitleStrip = 0xC00000;  // R 0, G 0, B 192
-constexpr ColorValue kBackground = 0xA1C9A1;  // R 161, G 201, B 161
 
 struct ChannelCase {
   ColorValue value;

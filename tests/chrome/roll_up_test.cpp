@@ -1,4 +1,5 @@
 // Rolling the main window up to its title row and back.
+#include "chrome/images.h"
 #include "chrome_fixture.h"
 #include "tests/support/chrome_test_support.h"
 #include "toolkit/twips.h"
@@ -10,11 +11,6 @@ using toolkit::Left;
 using toolkit::Top;
 using toolkit::Width;
 
-constexpr toolkit::ColorValue kBlack = 0;
-constexpr toolkit::ColorValue kBackground = 0xA1C9A1;
-constexpr int kSmallImage = 3;
-constexpr int kFullImage = 4;
-
 class RollUpTest : public ChromeTest {
  protected:
   void ClickWindowSize() { QTest::mouseClick(&form->ImgWindowSize, Qt::LeftButton); }
@@ -24,13 +20,13 @@ class RollUpTest : public ChromeTest {
 TEST_F(RollUpTest, RollsUpTo285TwipsAndBackToTheStartUpHeight) {
   EXPECT_EQ(Height(*form), 7590);
   EXPECT_EQ(Apis::NormalHeight, 7590);
-  EXPECT_TRUE(Shows(form->ImgWindowSize, kFullImage));
+  EXPECT_TRUE(Shows(form->ImgWindowSize, Apis::kFullWindow));
   const double left = Left(*form), top = Top(*form), width = Width(*form);
 
   ClickWindowSize();
   EXPECT_EQ(Height(*form), 285);
   EXPECT_TRUE(Apis::SmallSize);
-  EXPECT_TRUE(Shows(form->ImgWindowSize, kSmallImage));
+  EXPECT_TRUE(Shows(form->ImgWindowSize, Apis::kSmallWindow));
   EXPECT_EQ(Left(*form), left);
   EXPECT_EQ(Top(*form), top);
   EXPECT_EQ(Width(*form), width);
@@ -38,7 +34,7 @@ TEST_F(RollUpTest, RollsUpTo285TwipsAndBackToTheStartUpHeight) {
   ClickWindowSize();
   EXPECT_EQ(Height(*form), 7590);
   EXPECT_FALSE(Apis::SmallSize);
-  EXPECT_TRUE(Shows(form->ImgWindowSize, kFullImage));
+  EXPECT_TRUE(Shows(form->ImgWindowSize, Apis::kFullWindow));
   EXPECT_EQ(Left(*form), left);
   EXPECT_EQ(Top(*form), top);
   EXPECT_EQ(Width(*form), width);

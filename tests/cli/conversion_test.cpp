@@ -37,8 +37,6 @@ mode_t ModeOf(const fs::path& path) {
 
 class FilterConversion : public ::testing::Test, protected RunsInScratchDir {
  protected:
-  void SetUp() override { Apis::BuildCharTable(); }
-
   static void ExpectSuccess(const Outcome& outcome) {
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.err, "");

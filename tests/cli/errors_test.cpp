@@ -39,7 +39,6 @@ const std::string kNotWritten = "not written, as an input could not be read";
 class FilterErrors : public ::testing::Test, protected RunsInScratchDir {
  protected:
   void SetUp() override {
-    Apis::BuildCharTable();
     WriteFile(dir / "good.cat", kGood);
   }
 

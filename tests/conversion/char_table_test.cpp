@@ -27,8 +27,8 @@ const std::vector<int> kPrintedPairs = {
 
 class CharTableTest : public ::testing::Test {
  protected:
+  // The table as the program starts with it: nothing builds it first.
   void SetUp() override {
-    Apis::BuildCharTable();
     for (std::size_t i = 0; i < kPrintedPairs.size(); i += 2) {
       catToFxi[kPrintedPairs[i]] = kPrintedPairs[i + 1];
       fxiToCat[kPrintedPairs[i + 1]] = kPrintedPairs[i];
@@ -99,10 +99,13 @@ TEST_F(CharTableTest, SomeCodesShareOneTarget) {
   EXPECT_EQ(LookUp(188, ConversionDirection::FxiToCat), 132);
 }
 
-TEST_F(CharTableTest, BuildingTwiceGivesTheSameTable) {
-  const auto first = Apis::CharTable;
+TEST_F(CharTableTest, BuildingGivesTheTableTheProgramStartsWith) {
+  const auto atStart = Apis::CharTable;
+  Apis::CharTable[65] = {0, 0};
   Apis::BuildCharTable();
-  EXPECT_EQ(Apis::CharTable, first);
+  EXPECT_EQ(Apis::CharTable, atStart);
+  Apis::BuildCharTable();
+  EXPECT_EQ(Apis::CharTable, atStart);
 }
 
 }  // namespace

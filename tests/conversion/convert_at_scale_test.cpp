@@ -25,7 +25,7 @@ constexpr ConversionDirection kBothDirections[] = {ConversionDirection::CatToFxi
 
 class ConvertAtScale : public ::testing::TestWithParam<ConvertPath> {
  protected:
-  void SetUp() override { Apis::BuildCharTable(); }
+  // Some cases change the table; the next one finds it as it was.
   void TearDown() override { Apis::BuildCharTable(); }
 
   void ExpectAsRules(const std::string& codes, const std::string& what) const {

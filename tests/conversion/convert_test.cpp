@@ -21,12 +21,7 @@ std::vector<int> AsInts(const std::string& text) {
   return ints;
 }
 
-class ConvertTest : public ::testing::Test {
- protected:
-  void SetUp() override { Apis::BuildCharTable(); }
-};
-
-TEST_F(ConvertTest, Cases) {
+TEST(ConvertTest, Cases) {
   struct Case {
     const char* what;
     ConversionDirection direction;
@@ -58,7 +53,7 @@ TEST_F(ConvertTest, Cases) {
   }
 }
 
-TEST_F(ConvertTest, AllCodesInBothDirectionsFollowTheTable) {
+TEST(ConvertTest, AllCodesInBothDirectionsFollowTheTable) {
   std::string all;
   for (int k = 0; k < 256; ++k) all.push_back(static_cast<char>(k));
   for (const auto direction : {ConversionDirection::CatToFxi, ConversionDirection::FxiToCat}) {
@@ -78,7 +73,7 @@ TEST_F(ConvertTest, AllCodesInBothDirectionsFollowTheTable) {
   }
 }
 
-TEST_F(ConvertTest, RoundTripKeepsCodesThatArePairedOneToOne) {
+TEST(ConvertTest, RoundTripKeepsCodesThatArePairedOneToOne) {
   // .cat -> .fxi -> .cat gives every .cat code back except 0 and 183 (dropped) and the
   // codes whose .fxi target belongs to another pair.
   for (int k = 1; k < 256; ++k) {
@@ -97,7 +92,7 @@ TEST_F(ConvertTest, RoundTripKeepsCodesThatArePairedOneToOne) {
             line);
 }
 
-TEST_F(ConvertTest, AppendsToWhatTheOutputHolds) {
+TEST(ConvertTest, AppendsToWhatTheOutputHolds) {
   std::string out = "x";
   Apis::ConvertCodes(Codes({94, 13}), ConversionDirection::CatToFxi, out);
   EXPECT_EQ(AsInts(out), AsInts(Codes({'x', 168, 13})));

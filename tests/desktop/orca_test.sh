@@ -159,14 +159,14 @@ wait_until "$STEP_TIMEOUT" grep -q "SPEECH OUTPUT: 'Screen reader on.'" "$ORCA_L
 # Qt serves the accessibility bus at once, as it does once a screen reader has asked.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
 export LC_ALL=C.UTF-8
-# A letter, code 14 (no spoken name), B, a Chinese character (no 8-bit code), a line break.
+# A letter, code 14 (said as its number), B, a Chinese character (no 8-bit code), a line break.
 printf 'A\x0eB\xe4\xb8\xad\r\nMv' >"$DESKTOP_WORK/program.txt"
 clipboard_put "$DESKTOP_WORK/program.txt"
 start_morvane
 screenshot "$MAIN" main-window-orca
 
 MARK=0
-PANE1=('Original Program: text\.' 'A.?B中\.')
+PANE1=('Original Program: text\.' 'A 14 B中\.')
 PANE2=('Result: text\.' '0\.')
 HINT='select the file format you have and you want to convert to\.'
 LIST=('Convert combo box\.' '\.cat to \.fxi\.')

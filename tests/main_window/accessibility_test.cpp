@@ -263,6 +263,34 @@ TEST_F(AnnouncementTest, EachCaretMoveAnnouncesTheCodeOnce) {
   }
 }
 
+// A screen reader moves the caret itself (say-all, its own caret commands): the status
+// line shows the code after the caret at once, for the screen reader's command that reads
+// the status bar, and nothing is said for it later, on the release of some key.
+TEST_F(AnnouncementTest, ACaretMovedByAScreenReaderIsShownUnsaid) {
+  toolkit::CodeTextBox& pane = form->txtProg(1);
+  pane.setFocus();
+  Press(Qt::Key_Home);
+  heard.Take();
+  QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&pane)->textInterface();
+  ASSERT_NE(text, nullptr);
+  text->setCursorPosition(2);
+  EXPECT_EQ(form->LblStatus.Caption(), QStringLiteral("14"));
+  // The code 14 reaches the screen reader as its number; the line break follows that.
+  text->setCursorPosition(static_cast<int>(text->text(0, -1).indexOf(QLatin1Char('\n'))));
+  EXPECT_EQ(form->LblStatus.Caption(), QStringLiteral("13"));
+  EXPECT_EQ(heard.Take(), QStringList());
+  Press(Qt::Key_Shift);
+  EXPECT_EQ(heard.Take(), QStringList());
+  // The user's own keys are said as before.
+  Press(Qt::Key_Left);
+  EXPECT_EQ(heard.Take(), QStringList{QStringLiteral("14")});
+  EXPECT_EQ(form->LblStatus.Caption(), QStringLiteral("14"));
+  // A hint stays where it is.
+  QTest::mouseMove(&form->CmdConvert, QPoint(10, 10));
+  text->setCursorPosition(0);
+  EXPECT_EQ(form->LblStatus.Caption(), QStringLiteral("click to convert the program"));
+}
+
 // What a sighted user sees change in the window is said once, though the focus stays where
 // it was: the pin, the roll-up, the result of "Convert!", the list changed by a key.
 TEST_F(AnnouncementTest, ChangesTheFocusDoesNotTellAreSaidOnce) {

@@ -20,7 +20,6 @@ using toolkit::Top;
 using toolkit::Width;
 
 QString ExpectedConversion(const QString& codes, Apis::ConversionDirection direction) {
-  Apis::BuildCharTable();
   const QByteArray bytes = codes.toLatin1();
   const std::string out = Apis::ConvertCodes(
       std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), direction);

@@ -5,6 +5,7 @@
 
 #include "about_window/frm_info.h"
 #include "chrome/state.h"
+#include "tests/support/chrome_test_support.h"
 #include "tests/support/main_window_fixture.h"
 #include "toolkit/keys.h"
 
@@ -115,11 +116,12 @@ TEST_F(KeyboardTest, AFocusedButtonShowsAPlainFrame) {
   for (QWidget* button : {static_cast<QWidget*>(&form->CmdConvert), static_cast<QWidget*>(&form->CmdAbout)}) {
     form->txtProg(1).setFocus();
     const auto unfocused = framePixels(*button);
-    EXPECT_NE(unfocused.first, toolkit::kFocusFrameColor);
+    EXPECT_NE(unfocused.first, kTitleStrip);
     button->setFocus();
     const auto focused = framePixels(*button);
-    EXPECT_EQ(focused.first, toolkit::kFocusFrameColor);
-    EXPECT_EQ(focused.second, toolkit::kFocusFrameColor);
+    // The title strip's blue.
+    EXPECT_EQ(focused.first, kTitleStrip);
+    EXPECT_EQ(focused.second, kTitleStrip);
   }
 }
 

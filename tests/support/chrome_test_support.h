@@ -50,9 +50,13 @@ inline toolkit::ColorValue PixelAt(const QImage& image, int x, int y) {
   return toolkit::FromQColor(image.pixelColor(x, y));
 }
 
-inline toolkit::ColorValue Rgb(int red, int green, int blue) {
-  return red + 256L * green + 65536L * blue;
-}
+using toolkit::Rgb;
+
+// The windows' colours as their layout gives them, written here apart from the program's.
+inline constexpr toolkit::ColorValue kBlack = 0;
+inline constexpr toolkit::ColorValue kWhite = 0xFFFFFF;
+inline constexpr toolkit::ColorValue kTitleStrip = 0xC00000;  // R 0, G 0, B 192
+inline constexpr toolkit::ColorValue kBackground = 0xA1C9A1;  // R 161, G 201, B 161
 
 // How many pixels of each outermost row and column of `image` (cut to `width` x `height`)
 // are not `color`, as "top 0, bottom 0, left 0, right 0".

@@ -1,0 +1,133 @@
+// Codes that the pane's font cannot show are drawn by the pane, each with a look of its
+// own, while the codes themselves stay exactly what they are.
+#include "toolkit/code_text_box.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QImage>
+#include <QMimeData>
+#include <QTextCursor>
+#include <map>
+
+#include "glyph_font.h"
+#include "toolkit/qt_codec.h"
+
+namespace {
+
+QString AllCodes() {
+  QString all;
+  for (int k = 0; k < 256; ++k) all += QChar(k);
+  return all;
+}
+
+class CodeStandInsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // As the panes ask for it: a calculator font that is not installed here.
+    QFont missing(QStringLiteral("Fa122Doc"));
+    missing.setPointSizeF(9.75);
+    box.setFont(missing);
+    box.setCursorWidth(0);  // no blinking caret in the pictures
+    box.resize(300, 80);
+    box.show();
+  }
+  // What the pane shows for `codes`.
+  QImage Look(const QString& codes) {
+    box.SetText(codes);
+    return box.viewport()->grab().toImage();
+  }
+  static QByteArray Pixels(const QImage& image) {
+    const QImage plain = image.convertToFormat(QImage::Format_RGB32);
+    return QByteArray(reinterpret_cast<const char*>(plain.constBits()), plain.sizeInBytes());
+  }
+  toolkit::CodeTextBox box{nullptr};
+};
+
+TEST_F(CodeStandInsTest, CodesWithoutAGlyphAreDrawnByThePane) {
+  for (const int code : {0, 1, 9, 14, 27, 31, 127, 128, 129, 141, 143, 144, 157}) {
+    EXPECT_TRUE(box.DrawsStandIn(code)) << code;
+  }
+  for (const int code : {32, 65, 160, 169, 215, 255}) EXPECT_FALSE(box.DrawsStandIn(code)) << code;
+}
+
+// Each code looks like no other and like no empty cell: only the two spaces look alike.
+TEST_F(CodeStandInsTest, EachCodeHasALookOfItsOwn) {
+  const QByteArray empty = Pixels(Look(QString()));
+  std::map<QByteArray, int> codeOfLook;
+  for (int code = 0; code < 256; ++code) {
+    if (code == 10 || code == 13) continue;  // a line break's half, below
+    const QString codes = QStringLiteral("A") + QChar(code) + QStringLiteral("B");
+    const QByteArray look = Pixels(Look(codes));
+    if (code == 173) continue;  // a soft hyphen is laid out as nothing by Qt itself
+    const auto [seen, isNew] = codeOfLook.emplace(look, code);
+    const bool spaces = code == 160 && seen->second == 32;
+    EXPECT_TRUE(isNew || spaces) << "code " << code << " looks like code " << seen->second;
+    if (code == 32 || code == 160 || code == 12) continue;
+    // Alone too (a form feed at the start of a line has no room of its own).
+    EXPECT_NE(Pixels(Look(QChar(code))), empty) << "code " << code << " shows nothing";
+  }
+  // A lone 13 and a lone 10 have looks of their own too.
+  for (const int code : {10, 13}) {
+    const QByteArray look = Pixels(Look(QStringLiteral("A") + QChar(code) + QStringLiteral("B")));
+    const auto [seen, isNew] = codeOfLook.emplace(look, code);
+    EXPECT_TRUE(isNew) << "lone " << code << " looks like code " << seen->second;
+  }
+}
+
+// A stand-in takes a cell of its own: the letter after it moves on, as after a letter.
+TEST_F(CodeStandInsTest, AStandInTakesRoom) {
+  box.SetText(QStringLiteral("A") + QChar(14) + QStringLiteral("B"));
+  QTextCursor at(box.document());
+  at.setPosition(1);
+  const int before = box.cursorRect(at).x();
+  at.setPosition(2);
+  EXPECT_GE(box.cursorRect(at).x() - before, box.fontMetrics().horizontalAdvance(QLatin1Char('0')) * 2);
+}
+
+TEST_F(CodeStandInsTest, TheCodesAndEveryWayOutStayExact) {
+  const QString all = AllCodes();
+  box.SetText(all);
+  box.viewport()->grab();  // laid out and drawn with the stand-ins
+  EXPECT_EQ(box.Text(), all);
+  box.selectAll();
+  box.copy();
+  EXPECT_EQ(QApplication::clipboard()->mimeData()->text(), toolkit::ForeignTextFromCodes(all));
+  box.cut();
+  EXPECT_EQ(box.Text(), QString());
+  box.paste();
+  // As between any programs, a lone 10 comes back as a line break.
+  QString pasted = all;
+  pasted.replace(10, 1, QStringLiteral("\r\n"));
+  EXPECT_EQ(box.Text(), pasted);
+  box.undo();
+  box.redo();
+  EXPECT_EQ(box.Text(), pasted);
+}
+
+// Where the font draws the codes, as the calculator fonts do, the font's glyphs are shown.
+TEST_F(CodeStandInsTest, AFontWithTheGlyphsShowsThem) {
+  const int id = QFontDatabase::addApplicationFontFromData(tests::GlyphFont());
+  ASSERT_GE(id, 0);
+  const QStringList families = QFontDatabase::applicationFontFamilies(id);
+  ASSERT_FALSE(families.isEmpty());
+  QFont glyphs(families.first());
+  glyphs.setPixelSize(16);
+  box.setFont(glyphs);
+  for (int code = 0; code < 256; ++code) {
+    if (code == 32 || code == 160) continue;
+    EXPECT_FALSE(box.DrawsStandIn(code)) << code;
+  }
+  // What is shown is the font's own glyph: the test font's code 14 is a filled bar, which
+  // no stand-in has.
+  const QImage shown = Look(QChar(14));
+  QFont missing(QStringLiteral("Fa122Doc"));
+  missing.setPointSizeF(9.75);
+  box.setFont(missing);
+  EXPECT_NE(Pixels(shown), Pixels(Look(QChar(14))));
+  QFontDatabase::removeApplicationFont(id);
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include "toolkit/code_stand_ins.h"
+
+#include <QFontMetricsF>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace toolkit {
+namespace {
+
+constexpr char16_t kLoneReturn = 0x240D;
+constexpr char16_t kLoneLineFeed = 0x240A;
+constexpr char16_t kFormFeed = 12;
+
+bool IsSpace(int code) { return code == 32 || code == 160; }
+
+// Qt's shaping lays a soft hyphen out as nothing, in any font, and a layout format cannot
+// give it room (Qt before 6.9 has no way to show it).
+constexpr int kSoftHyphen = 173;
+
+// Whether the font shows `c` with a mark of its own: a glyph of its own that draws
+// something. Qt lays out a missing glyph as the font's empty box.
+bool HasVisibleGlyph(const QRawFont& raw, QChar c) {
+  if (!raw.supportsCharacter(c)) return false;
+  const QList<quint32> glyphs = raw.glyphIndexesForString(QString(c));
+  return !glyphs.isEmpty() && glyphs.first() != 0 && !raw.pathForGlyph(glyphs.first()).isEmpty();
+}
+
+}  // namespace
+
+CodeStandIns::CodeStandIns(QTextDocument* document) : QSyntaxHighlighter(document) {}
+
+void CodeStandIns::SetFont(const QFont& font) {
+  const QRawFont raw = QRawFont::fromFont(font);
+  // Without shaping, Qt gives a control character no room, whatever its format says: the
+  // cells are shaped.
+  shaped_ = static_cast<QFont::StyleStrategy>(font.styleStrategy() & ~QFont::PreferNoShaping);
+  QFont shapedFont = font;
+  shapedFont.setStyleStrategy(shaped_);
+  const QFontMetricsF metrics(shapedFont);
+  std::bitset<256> drawn;
+  // The looks of the codes the font draws, to find two that look the same.
+  std::vector<QPainterPath> looks;
+  looks.reserve(256);
+  for (int code = 0; code < 256; ++code) {
+    const QChar c(code);
+    advance_[static_cast<std::size_t>(code)] = metrics.horizontalAdvance(c);
+    if (IsSpace(code) || code == kSoftHyphen) continue;
+    if (!HasVisibleGlyph(raw, c)) {
+      drawn.set(static_cast<std::size_t>(code));
+      continue;
+    }
+    const QPainterPath look = raw.pathForGlyph(raw.glyphIndexesForString(QString(c)).first());
+    if (std::find(looks.begin(), looks.end(), look) != looks.end()) {
+      drawn.set(static_cast<std::size_t>(code));
+    } else {
+      looks.push_back(look);
+    }
+  }
+  drawnLoneReturn_ = !HasVisibleGlyph(raw, QChar(kLoneReturn));
+  drawnLoneLineFeed_ = !HasVisibleGlyph(raw, QChar(kLoneLineFeed));
+  advanceLoneReturn_ = metrics.horizontalAdvance(QChar(kLoneReturn));
+  advanceLoneLineFeed_ = metrics.horizontalAdvance(QChar(kLoneLineFeed));
+
+  // The label is a little smaller than the text, so that three digits and a frame fit a
+  // cell not much wider than two letters.
+  labelFont_ = QFont();  // the controls' own sans serif
+  labelFont_.setPixelSize(std::max(6, static_cast<int>(std::floor(metrics.height() * 0.55))));
+  const QFontMetricsF label(labelFont_);
+  cellWidth_ = std::ceil(label.horizontalAdvance(QStringLiteral("000")) + 4);
+
+  drawn_ = drawn;
+  rehighlight();
+}
+
+int CodeStandIns::DrawnCodeAt(const QTextBlock& block, QStringView text, int index) const {
+  const char16_t c = text[index].unicode();
+  if (c <= 0xFF) return drawn_[c] ? c : -1;
+  if ((c != kLoneReturn || !drawnLoneReturn_) && (c != kLoneLineFeed || !drawnLoneLineFeed_)) return -1;
+  // Only the text box's own stand-in is a code; the same character pasted from elsewhere
+  // is itself.
+  const int position = block.position() + index;
+  for (auto it = block.begin(); !it.atEnd(); ++it) {
+    const QTextFragment fragment = it.fragment();
+    if (position < fragment.position() || position >= fragment.position() + fragment.length()) continue;
+    const QTextCharFormat format = fragment.charFormat();
+    if (!format.hasProperty(kStandsForProperty)) return -1;
+    return format.intProperty(kStandsForProperty) == 13 ? 13 : 10;
+  }
+  return -1;
+}
+
+void CodeStandIns::highlightBlock(const QString& text) {
+  const QTextBlock block = currentBlock();
+  // The room each character gets after its glyph.
+  std::vector<qreal> room;
+  for (int i = 0; i < text.size(); ++i) {
+    const int code = DrawnCodeAt(block, text, i);
+    if (code < 0) continue;
+    if (room.empty()) room.assign(static_cast<std::size_t>(text.size()), 0);
+    const char16_t c = text[i].unicode();
+    if (c == kFormFeed) {
+      // Qt lays a form feed out as nothing, and no format of its own gives it room: the
+      // character before it makes the room (none at the start of a line).
+      int start = i;
+      while (start > 0 && text[start - 1] == QChar(kFormFeed)) --start;
+      if (start > 0) room[static_cast<std::size_t>(start - 1)] += cellWidth_;
+      continue;
+    }
+    const qreal advance = c == kLoneReturn    ? advanceLoneReturn_
+                          : c == kLoneLineFeed ? advanceLoneLineFeed_
+                                               : advance_[c];
+    room[static_cast<std::size_t>(i)] += cellWidth_ - advance;
+  }
+  for (int i = 0; i < static_cast<int>(room.size()); ++i) {
+    const qreal spacing = room[static_cast<std::size_t>(i)];
+    if (spacing == 0) continue;
+    // Neighbours with the same room take one format.
+    int end = i + 1;
+    while (end < static_cast<int>(room.size()) && room[static_cast<std::size_t>(end)] == spacing) ++end;
+    QTextCharFormat cell;
+    cell.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+    cell.setFontLetterSpacing(spacing);
+    cell.setFontStyleStrategy(shaped_);
+    setFormat(i, end - i, cell);
+    i = end - 1;
+  }
+}
+
+void CodeStandIns::Paint(QPainter& painter, const QTextBlock& block, QPointF origin,
+                         const QRectF& exposed, int selectionStart, int selectionEnd,
+                         const Colors& colors) const {
+  const QTextLayout* layout = block.layout();
+  if (layout == nullptr || drawn_.none()) return;
+  const QString text = block.text();
+  const QPointF at = origin + layout->position();
+  painter.save();
+  painter.setFont(labelFont_);
+  for (int l = 0; l < layout->lineCount(); ++l) {
+    const QTextLine line = layout->lineAt(l);
+    const qreal top = at.y() + line.y();
+    if (top > exposed.bottom()) break;
+    if (top + line.height() < exposed.top()) continue;
+    // Only the characters in sight: a line may be long.
+    const int first = std::max(line.textStart(), line.xToCursor(exposed.left() - at.x()) - 1);
+    const int last = std::min(line.textStart() + line.textLength(),
+                              line.xToCursor(exposed.right() - at.x()) + 1);
+    for (int i = std::max(first, 0); i < last && i < text.size(); ++i) {
+      const int code = DrawnCodeAt(block, text, i);
+      if (code < 0) continue;
+      qreal left = at.x() + line.cursorToX(i);
+      qreal right = at.x() + line.cursorToX(i + 1);
+      if (text[i] == QChar(kFormFeed)) {
+        // Form feeds have their room before them, made by the character before the run.
+        int start = i;
+        while (start > 0 && text[start - 1] == QChar(kFormFeed)) --start;
+        if (start == 0) continue;
+        int end = i + 1;
+        while (end < text.size() && text[end] == QChar(kFormFeed)) ++end;
+        left = at.x() + line.cursorToX(start) - (end - i) * cellWidth_;
+        right = left + cellWidth_;
+      }
+      if (right <= left) continue;
+      const int position = block.position() + i;
+      const bool selected = position >= selectionStart && position < selectionEnd;
+      // The caret may stand on the cell's left edge: leave it that pixel.
+      const QRectF cell(left + 1, top, right - left - 1, line.height());
+      painter.fillRect(cell, selected ? colors.selectedBack : colors.back);
+      const QColor ink = selected ? colors.selectedText : colors.text;
+      const QRectF frame = cell.adjusted(0.5, 1.5, -1.5, -1.5);
+      painter.setPen(QPen(ink, 1));
+      painter.drawRect(frame);
+      painter.drawText(frame, Qt::AlignCenter, Label(code));
+    }
+  }
+  painter.restore();
+}
+
+}  // namespace toolkit

@@ -259,23 +259,29 @@
       const oldEnd = before.length - tail;
       const newEnd = after.length - tail;
       const inserted = after.slice(start, newEnd);
-      let standIns;
-      if (this.ownInsertion !== null && this.ownInsertion.text === inserted) {
-        standIns = this.ownInsertion.standIns;
-      } else {
-        const shown = this.core.shownFromCodes(this.core.codesFromForeign(inserted, this.page.codePage()));
-        standIns = shown.standIns;
-        if (shown.text !== inserted) this.area.setRangeText(shown.text, start, newEnd, 'end');
-        this.standIns.replace(start, oldEnd, shown.text.length, standIns);
-        this.ownInsertion = null;
-        this.shown = this.area.value;
-        this.limitEditing();
-        return;
-      }
+      let shown = this.ownInsertion;
       this.ownInsertion = null;
-      this.standIns.replace(start, oldEnd, inserted.length, standIns);
-      this.shown = after;
+      if (shown === null || shown.text !== inserted) {
+        // Other programs' text, or typed: it takes codes as a paste does.
+        shown = this.core.shownFromCodes(this.core.codesFromForeign(inserted, this.page.codePage()));
+        if (shown.text !== inserted) this.area.setRangeText(shown.text, start, newEnd, 'end');
+      }
+      this.standIns.replace(start, oldEnd, shown.text.length, shown.standIns);
+      this.joinLoneBreaks(start + shown.text.length);
+      this.joinLoneBreaks(start);
+      this.shown = this.area.value;
       this.limitEditing();
+    }
+
+    // An edit that brings a lone 13 and a lone 10 together (at `place`, one on each side)
+    // makes them a line break, as the codes 13, 10 are.
+    joinLoneBreaks(place) {
+      if (place < 1 || this.standIns.codeAt(place - 1) !== 13 || this.standIns.codeAt(place) !== 10) return;
+      const caret = this.area.selectionEnd;
+      this.area.setRangeText('\n', place - 1, place + 1);
+      this.standIns.replace(place - 1, place + 1, 1, new StandIns());
+      const moved = caret > place ? caret - 1 : caret;
+      this.area.setSelectionRange(moved, moved);
     }
 
     // Codes in place of the selection, as typing them would (so undo takes them back).

@@ -365,6 +365,37 @@ class EditingAgainstAModel(PageTest):
                         raise AssertionError(f'seed {seed}, step {step}, {action}: {error}') from None
 
 
+class LoneBreaks(PageTest):
+    # A file's lone 13 and lone 10, the selection, the keys or the paste, and the codes after.
+    cases = [(b'a\rX\nb', (3, 3), [Keys.BACKSPACE], None, 'a\r\nb'),
+             (b'a\rX\nb', (2, 2), [Keys.DELETE], None, 'a\r\nb'),
+             (b'a\rXY\nb', (2, 4), [Keys.BACKSPACE], None, 'a\r\nb'),
+             (b'a\nb', (1, 1), [], '\r', 'a\r\nb'),
+             (b'a\rX\nb', (3, 3), [Keys.LEFT, Keys.BACKSPACE], None, 'aX\nb')]
+
+    def test_an_edit_that_brings_a_lone_13_and_a_lone_10_together_makes_a_line_break(self):
+        page = self.page
+        source = self.downloads / 'lone.cat'
+        for data, selection, keys, pasted, expected in self.cases:
+            with self.subTest(data=data, keys=keys, pasted=pasted):
+                page.open(self.site.url)
+                source.write_bytes(data)
+                page.drop_file('txtProg1', source)
+                page.wait_for_pane(1, pane(data))
+                page.click('txtProg1')
+                self.driver.execute_script('document.getElementById("txtProg1").setSelectionRange(...arguments)',
+                                           *selection)
+                if keys:
+                    page.keys(*keys)
+                if pasted is not None:
+                    page.set_clipboard(pasted)
+                    page.chord('v')
+                page.wait_for_pane(1, expected)
+                # A line break shows as one, not as two stand-ins.
+                shown = self.driver.execute_script('return document.getElementById("txtProg1").value')
+                self.assertEqual(shown.count('\n'), expected.count('\r\n'))
+
+
 class Drops(PageTest):
     def test_a_text_drop_replaces_the_source_pane(self):
         page = self.page

@@ -11,6 +11,7 @@
   // pane above this many characters is shown without editing; it converts, copies, saves
   // and is replaced by paste and drops as a whole.
   const EDIT_LIMIT = 256 * 1024;
+  const HISTORY_LENGTH = 200;
   const UTF16 = new TextDecoder('utf-16le');
 
   // The module's functions on JavaScript strings.
@@ -193,7 +194,10 @@
       this.shown = area.value;
       this.ownInsertion = null;
       this.edited = false;
-      area.addEventListener('input', () => this.changed());
+      // The texts the pane has held, with their stand-ins: the text area's own undo and
+      // redo bring back a text, and with it these.
+      this.history = [];
+      area.addEventListener('input', (event) => this.changed(event.inputType));
       area.addEventListener('paste', (event) => this.paste(event));
       area.addEventListener('copy', (event) => this.copy(event, false));
       area.addEventListener('cut', (event) => this.copy(event, true));
@@ -211,6 +215,7 @@
       this.area.value = shown.text;
       this.standIns = shown.standIns;
       this.shown = shown.text;
+      this.remember();
       this.limitEditing();
     }
 
@@ -241,10 +246,11 @@
 
     // An edit by the user or by the browser: what it inserted is other programs' text,
     // unless the page inserted it itself.
-    changed() {
+    changed(inputType = '') {
       this.edited = true;
       const before = this.shown;
       const after = this.area.value;
+      if (inputType.startsWith('history') && this.restore(after)) return;
       // Where equal characters make the edit ambiguous, the caret (after what was inserted)
       // says where it was, so that a stand-in and a like character from elsewhere keep
       // their order.
@@ -270,7 +276,27 @@
       this.joinLoneBreaks(start + shown.text.length);
       this.joinLoneBreaks(start);
       this.shown = this.area.value;
+      this.remember();
       this.limitEditing();
+    }
+
+    remember() {
+      const last = this.history[this.history.length - 1];
+      if (last && last.text === this.shown) return;
+      const standIns = this.standIns.slice(0, Infinity);
+      this.history.push({ text: this.shown, standIns });
+      if (this.history.length > HISTORY_LENGTH) this.history.shift();
+    }
+
+    restore(text) {
+      for (let i = this.history.length - 1; i >= 0; --i) {
+        if (this.history[i].text !== text) continue;
+        this.standIns = this.history[i].standIns.slice(0, Infinity);
+        this.shown = text;
+        this.limitEditing();
+        return true;
+      }
+      return false;
     }
 
     // An edit that brings a lone 13 and a lone 10 together (at `place`, one on each side)

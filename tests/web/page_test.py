@@ -365,6 +365,33 @@ class EditingAgainstAModel(PageTest):
                         raise AssertionError(f'seed {seed}, step {step}, {action}: {error}') from None
 
 
+class Undo(PageTest):
+    def redo(self):
+        ActionChains(self.driver).key_down(Keys.CONTROL).key_down(Keys.SHIFT).send_keys('z') \
+            .key_up(Keys.SHIFT).key_up(Keys.CONTROL).perform()
+
+    def test_undo_and_redo_bring_back_the_stand_ins_with_the_text(self):
+        page = self.page
+        source = self.downloads / 'lone.cat'
+        source.write_bytes(b'a\rb\nc')
+        for replace, replaced in [(lambda: page.keys('q'), 'q'),
+                                  (lambda: (page.set_clipboard('x\ry'), page.chord('v')), 'x\ry')]:
+            with self.subTest(replaced=replaced):
+                page.open(self.site.url)
+                page.drop_file('txtProg1', source)
+                page.wait_for_pane(1, 'a\rb\nc')
+                page.click('txtProg1')
+                page.chord('a')
+                replace()
+                page.wait_for_pane(1, replaced)
+                page.chord('z')
+                page.wait_for_pane(1, 'a\rb\nc')
+                self.redo()
+                page.wait_for_pane(1, replaced)
+                page.chord('z')
+                page.wait_for_pane(1, 'a\rb\nc')
+
+
 class LoneBreaks(PageTest):
     # A file's lone 13 and lone 10, the selection, the keys or the paste, and the codes after.
     cases = [(b'a\rX\nb', (3, 3), [Keys.BACKSPACE], None, 'a\r\nb'),

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QTest>
@@ -17,7 +19,7 @@
 #include <cstring>
 #include <string>
 
-#include "bench/sample_text.h"
+#include "tests/support/sample_text.h"
 #include "main_window/frm_convert.h"
 
 extern char** environ;
@@ -128,7 +130,7 @@ frmConvert& Window() {
 }
 
 QString Program(std::size_t size, Apis::ConversionDirection from) {
-  const std::string codes = bench::ProgramText(size, from);
+  const std::string codes = samples::ProgramText(size, from);
   return QString::fromLatin1(codes.data(), static_cast<qsizetype>(codes.size()));
 }
 
@@ -178,6 +180,121 @@ BENCHMARK(BM_PutProgramAndConvert)
     ->Args({1 << 20, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// Plain Qt text boxes of the panes' size, for what Qt itself needs to do with a text.
+struct PlainPanes {
+  PlainPanes() {
+    for (QPlainTextEdit* pane : {&source, &result}) {
+      pane->resize(241, 393);
+      pane->show();
+    }
+  }
+  QPlainTextEdit source, result;
+};
+
+double Milliseconds(Clock::time_point start) { return 1000 * SecondsSince(start); }
+
+// The sizes of text, and the counters: the window's and Qt's milliseconds, and their ratio.
+void AgainstPlainQt(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgName("bytes")->Arg(1 << 20)->Arg(10 << 20)->Iterations(5)->UseManualTime()->Unit(
+      benchmark::kMillisecond);
+}
+void ReportAgainstQt(benchmark::State& state, double windowMs, double qtMs) {
+  const auto iterations = static_cast<double>(state.iterations());
+  state.counters["window_ms"] = windowMs / iterations;
+  state.counters["qt_ms"] = qtMs / iterations;
+  state.counters["ratio"] = windowMs / qtMs;
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+// "Convert!" with a program in the source pane, to the converted text set in the result
+// pane, against what Qt needs for the same texts: the source read back as plain text and the
+// result set as plain text into QPlainTextEdits. The ratio is the window's time over Qt's.
+void BM_ConvertAgainstPlainQt(benchmark::State& state) {
+  const auto size = static_cast<std::size_t>(state.range(0));
+  const auto direction = Apis::ConversionDirection::CatToFxi;
+  frmConvert& form = Window();
+  form.CmbTo.SetListIndex(static_cast<int>(direction));
+  const QString program = Program(size, direction);
+  form.txtProg(1).SetText(program);
+  QTest::mouseClick(&form.CmdConvert, Qt::LeftButton);
+  const QString converted = form.txtProg(2).Text();
+  PlainPanes plain;
+  plain.source.setPlainText(program);
+  double window = 0, qt = 0;
+  for (auto _ : state) {
+    form.txtProg(2).SetText(QString());
+    plain.result.setPlainText(QString());
+    auto start = Clock::now();
+    QTest::mouseClick(&form.CmdConvert, Qt::LeftButton);
+    const double clicked = Milliseconds(start);
+    start = Clock::now();
+    const QString read = plain.source.toPlainText();
+    plain.result.setPlainText(converted);
+    qt += Milliseconds(start);
+    benchmark::DoNotOptimize(read);
+    window += clicked;
+    state.SetIterationTime(clicked / 1000);
+  }
+  ReportAgainstQt(state, window, qt);
+  // The two halves on their own, once: reading the source pane, and setting the result.
+  auto start = Clock::now();
+  const QString read = form.txtProg(1).Text();
+  state.counters["read_ms"] = Milliseconds(start);
+  start = Clock::now();
+  const QString plainRead = plain.source.toPlainText();
+  state.counters["qt_read_ms"] = Milliseconds(start);
+  form.txtProg(2).SetText(QString());
+  start = Clock::now();
+  form.txtProg(2).SetText(converted);
+  state.counters["set_ms"] = Milliseconds(start);
+  plain.result.setPlainText(QString());
+  start = Clock::now();
+  plain.result.setPlainText(converted);
+  state.counters["qt_set_ms"] = Milliseconds(start);
+  benchmark::DoNotOptimize(read);
+  benchmark::DoNotOptimize(plainRead);
+}
+BENCHMARK(BM_ConvertAgainstPlainQt)->Apply(AgainstPlainQt);
+
+// Select all and copy in the result pane, to the text on the clipboard, against the same in
+// a QPlainTextEdit that holds the same text.
+void BM_CopyAgainstPlainQt(benchmark::State& state) {
+  const auto size = static_cast<std::size_t>(state.range(0));
+  frmConvert& form = Window();
+  const QString program = Program(size, Apis::ConversionDirection::FxiToCat);
+  toolkit::CodeTextBox& pane = form.txtProg(2);
+  pane.SetText(program);
+  pane.selectAll();
+  PlainPanes plain;
+  plain.result.setPlainText(program);
+  plain.result.selectAll();
+  double window = 0, qt = 0;
+  for (auto _ : state) {
+    QApplication::clipboard()->clear();
+    auto start = Clock::now();
+    pane.copy();
+    const double copied = Milliseconds(start);
+    QApplication::clipboard()->clear();
+    start = Clock::now();
+    plain.result.copy();
+    qt += Milliseconds(start);
+    window += copied;
+    state.SetIterationTime(copied / 1000);
+  }
+  ReportAgainstQt(state, window, qt);
+}
+BENCHMARK(BM_CopyAgainstPlainQt)->Apply(AgainstPlainQt);
+
+// The clipboard's text at start, from a Windows editor's ANSI text with symbols above 127,
+// translated to codes: one lookup per character.
+void BM_CodesFromClipboardText(benchmark::State& state) {
+  const QString foreign =
+      toolkit::ForeignTextFromCodes(Program(static_cast<std::size_t>(state.range(0)), Apis::ConversionDirection::FxiToCat));
+  for (auto _ : state) benchmark::DoNotOptimize(toolkit::CodesFromForeignText(foreign));
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CodesFromClipboardText)->ArgName("bytes")->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 
 void PlaceCaretHalfway(toolkit::CodeTextBox& pane, const QString& line) {
   QTextCursor cursor = pane.textCursor();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace codec {
@@ -63,11 +65,11 @@ constexpr std::array<CodePageTable, 10> kTables{{
          0x0E20, 0x0E21, 0x0E22, 0x0E23, 0x0E24, 0x0E25, 0x0E26, 0x0E27,
          0x0E28, 0x0E29, 0x0E2A, 0x0E2B, 0x0E2C, 0x0E2D, 0x0E2E, 0x0E2F,
          0x0E30, 0x0E31, 0x0E32, 0x0E33, 0x0E34, 0x0E35, 0x0E36, 0x0E37,
-         0x0E38, 0x0E39, 0x0E3A, 0x00DB, 0x00DC, 0x00DD, 0x00DE, 0x0E3F,
+         0x0E38, 0x0E39, 0x0E3A, 0xF8C1, 0xF8C2, 0xF8C3, 0xF8C4, 0x0E3F,
          0x0E40, 0x0E41, 0x0E42, 0x0E43, 0x0E44, 0x0E45, 0x0E46, 0x0E47,
          0x0E48, 0x0E49, 0x0E4A, 0x0E4B, 0x0E4C, 0x0E4D, 0x0E4E, 0x0E4F,
          0x0E50, 0x0E51, 0x0E52, 0x0E53, 0x0E54, 0x0E55, 0x0E56, 0x0E57,
-         0x0E58, 0x0E59, 0x0E5A, 0x0E5B, 0x00FC, 0x00FD, 0x00FE, 0x00FF,
+         0x0E58, 0x0E59, 0x0E5A, 0x0E5B, 0xF8C5, 0xF8C6, 0xF8C7, 0xF8C8,
      }},
      kUndefined874,
      kPrivateUse874},
@@ -141,17 +143,17 @@ constexpr std::array<CodePageTable, 10> kTables{{
          0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
          0x0098, 0x2122, 0x009A, 0x203A, 0x009C, 0x009D, 0x009E, 0x009F,
          0x00A0, 0x0385, 0x0386, 0x00A3, 0x00A4, 0x00A5, 0x00A6, 0x00A7,
-         0x00A8, 0x00A9, 0x00AA, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x2015,
+         0x00A8, 0x00A9, 0xF8F9, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x2015,
          0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x0384, 0x00B5, 0x00B6, 0x00B7,
          0x0388, 0x0389, 0x038A, 0x00BB, 0x038C, 0x00BD, 0x038E, 0x038F,
          0x0390, 0x0391, 0x0392, 0x0393, 0x0394, 0x0395, 0x0396, 0x0397,
          0x0398, 0x0399, 0x039A, 0x039B, 0x039C, 0x039D, 0x039E, 0x039F,
-         0x03A0, 0x03A1, 0x00D2, 0x03A3, 0x03A4, 0x03A5, 0x03A6, 0x03A7,
+         0x03A0, 0x03A1, 0xF8FA, 0x03A3, 0x03A4, 0x03A5, 0x03A6, 0x03A7,
          0x03A8, 0x03A9, 0x03AA, 0x03AB, 0x03AC, 0x03AD, 0x03AE, 0x03AF,
          0x03B0, 0x03B1, 0x03B2, 0x03B3, 0x03B4, 0x03B5, 0x03B6, 0x03B7,
          0x03B8, 0x03B9, 0x03BA, 0x03BB, 0x03BC, 0x03BD, 0x03BE, 0x03BF,
          0x03C0, 0x03C1, 0x03C2, 0x03C3, 0x03C4, 0x03C5, 0x03C6, 0x03C7,
-         0x03C8, 0x03C9, 0x03CA, 0x03CB, 0x03CC, 0x03CD, 0x03CE, 0x00FF,
+         0x03C8, 0x03C9, 0x03CA, 0x03CB, 0x03CC, 0x03CD, 0x03CE, 0xF8FB,
      }},
      kUndefined1253,
      kPrivateUse1253},
@@ -189,11 +191,11 @@ constexpr std::array<CodePageTable, 10> kTables{{
          0x05B0, 0x05B1, 0x05B2, 0x05B3, 0x05B4, 0x05B5, 0x05B6, 0x05B7,
          0x05B8, 0x05B9, 0x05BA, 0x05BB, 0x05BC, 0x05BD, 0x05BE, 0x05BF,
          0x05C0, 0x05C1, 0x05C2, 0x05C3, 0x05F0, 0x05F1, 0x05F2, 0x05F3,
-         0x05F4, 0x00D9, 0x00DA, 0x00DB, 0x00DC, 0x00DD, 0x00DE, 0x00DF,
+         0x05F4, 0xF88D, 0xF88E, 0xF88F, 0xF890, 0xF891, 0xF892, 0xF893,
          0x05D0, 0x05D1, 0x05D2, 0x05D3, 0x05D4, 0x05D5, 0x05D6, 0x05D7,
          0x05D8, 0x05D9, 0x05DA, 0x05DB, 0x05DC, 0x05DD, 0x05DE, 0x05DF,
          0x05E0, 0x05E1, 0x05E2, 0x05E3, 0x05E4, 0x05E5, 0x05E6, 0x05E7,
-         0x05E8, 0x05E9, 0x05EA, 0x00FB, 0x00FC, 0x200E, 0x200F, 0x00FF,
+         0x05E8, 0x05E9, 0x05EA, 0xF894, 0xF895, 0x200E, 0x200F, 0xF896,
      }},
      kUndefined1255,
      kPrivateUse1255},
@@ -224,7 +226,7 @@ constexpr std::array<CodePageTable, 10> kTables{{
          0x0088, 0x2030, 0x008A, 0x2039, 0x008C, 0x00A8, 0x02C7, 0x00B8,
          0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
          0x0098, 0x2122, 0x009A, 0x203A, 0x009C, 0x00AF, 0x02DB, 0x009F,
-         0x00A0, 0x00A1, 0x00A2, 0x00A3, 0x00A4, 0x00A5, 0x00A6, 0x00A7,
+         0x00A0, 0xF8FC, 0x00A2, 0x00A3, 0x00A4, 0xF8FD, 0x00A6, 0x00A7,
          0x00D8, 0x00A9, 0x0156, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x00C6,
          0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x00B4, 0x00B5, 0x00B6, 0x00B7,
          0x00F8, 0x00B9, 0x0157, 0x00BB, 0x00BC, 0x00BD, 0x00BE, 0x00E6,
@@ -270,32 +272,38 @@ const CodePageTable* TableOf(int codePage) {
   return found == kTables.end() ? nullptr : &*found;
 }
 
+// The private-use characters are the tables' own for those bytes.
+constexpr bool TablesHoldTheirPrivateUse() {
+  for (const CodePageTable& table : kTables) {
+    for (const PrivateUseByte& byte : table.privateUse) {
+      if (byte.code < 0x80 || table.high[byte.code - 0x80] != byte.character) return false;
+    }
+  }
+  return true;
+}
+static_assert(TablesHoldTheirPrivateUse());
+
 const CodePageTable& TableOrWestern(int codePage) {
   const CodePageTable* table = TableOf(codePage);
   return table != nullptr ? *table : *TableOf(1252);
 }
 
-// Each table's characters of 0x80-0xFF and private-use characters, by character, for the
-// way in: text is looked up a character at a time.
-using CodesOfChars = std::vector<PrivateUseByte>;
+}  // namespace
 
-const std::array<CodesOfChars, kTables.size()>& CodesByChar() {
-  static const auto byChar = [] {
-    std::array<CodesOfChars, kTables.size()> all;
-    for (std::size_t t = 0; t < kTables.size(); ++t) {
-      CodesOfChars& codes = all[t];
-      for (std::size_t i = 0; i < kTables[t].high.size(); ++i) {
-        codes.push_back({static_cast<unsigned char>(0x80 + i), kTables[t].high[i]});
-      }
-      codes.insert(codes.end(), kTables[t].privateUse.begin(), kTables[t].privateUse.end());
-      std::sort(codes.begin(), codes.end(), [](const PrivateUseByte& a, const PrivateUseByte& b) {
-        return a.character < b.character;
-      });
-    }
-    return all;
-  }();
-  return byChar;
+// Every character of the code page with its code, looked up in constant time: text coming in
+// is looked up a character at a time.
+CharCodes::CharCodes(std::span<const char16_t, 128> high, std::span<const PrivateUseByte> privateUse)
+    : codePlusOne_(0x10000, 0) {
+  for (unsigned code = 0; code < 0x80; ++code) codePlusOne_[code] = static_cast<std::uint16_t>(code + 1);
+  for (std::size_t i = 0; i < high.size(); ++i) {
+    codePlusOne_[high[i]] = static_cast<std::uint16_t>(0x80 + i + 1);
+  }
+  for (const PrivateUseByte& byte : privateUse) {
+    codePlusOne_[byte.character] = static_cast<std::uint16_t>(byte.code + 1);
+  }
 }
+
+namespace {
 
 struct LanguageCodePage {
   std::string_view language;
@@ -328,15 +336,19 @@ char16_t CharOfCode(int codePage, unsigned char code) {
   return TableOrWestern(codePage).high[code - 0x80];
 }
 
+const CharCodes& CharCodesOf(int codePage) {
+  const CodePageTable& table = TableOrWestern(codePage);
+  const auto index = static_cast<std::size_t>(&table - kTables.data());
+  // Made on first use, for the one or two code pages that a run uses.
+  static std::array<std::unique_ptr<const CharCodes>, kTables.size()> made;
+  static std::array<std::once_flag, kTables.size()> once;
+  std::call_once(once[index], [&] { made[index] = std::make_unique<const CharCodes>(table.high, table.privateUse); });
+  return *made[index];
+}
+
 std::optional<unsigned char> CodeOfChar(int codePage, char16_t character) {
   if (character < 0x80) return static_cast<unsigned char>(character);
-  const auto& codes = CodesByChar()[static_cast<std::size_t>(&TableOrWestern(codePage) - kTables.data())];
-  const auto found = std::lower_bound(codes.begin(), codes.end(), PrivateUseByte{0, character},
-                                      [](const PrivateUseByte& a, const PrivateUseByte& b) {
-                                        return a.character < b.character;
-                                      });
-  if (found == codes.end() || found->character != character) return std::nullopt;
-  return found->code;
+  return CharCodesOf(codePage).Of(character);
 }
 
 std::span<const unsigned char> UndefinedCodes(int codePage) { return TableOrWestern(codePage).undefined; }

@@ -131,8 +131,11 @@ std::u16string CodesFromForeignText(std::u16string_view text, int codePage) {
       AppendSystemCodes(c, codePage, codes);
     });
   }
-  return WithLineBreaksComingIn(text, [codePage](char16_t c, std::u16string& codes) {
-    const auto code = CodeOfForeignChar(c, codePage);
+  // A character without a code in the code page is kept as it is, as is one of U+0000-U+00FF
+  // that the code page lacks, whose code is its own number.
+  const CharCodes& charCodes = CharCodesOf(codePage);
+  return WithLineBreaksComingIn(text, [&charCodes](char16_t c, std::u16string& codes) {
+    const auto code = charCodes.Of(c);
     codes += code ? char16_t{*code} : c;
   });
 }
@@ -217,24 +220,30 @@ std::optional<char16_t> StandInFor(char16_t c) {
   }
 }
 
-ShownText ShownFromCodes(std::u16string_view codes) {
-  ShownText shown;
-  shown.text.resize(codes.size());
-  char16_t* const begin = shown.text.data();
-  char16_t* out = begin;
+std::size_t ShownFromCodes(std::u16string_view codes, char16_t* out, std::vector<StandIn>& standIns) {
+  char16_t* const begin = out;
   for (std::size_t i = 0; i < codes.size(); ++i) {
     const char16_t c = codes[i];
-    if (c == kReturn && i + 1 < codes.size() && codes[i + 1] == kLineFeed) {
+    // Most codes stand for themselves: none between the line feed and U+2029 needs a stand-in.
+    if (c > kReturn && c < kParagraphSeparator) {
+      *out++ = c;
+    } else if (c == kReturn && i + 1 < codes.size() && codes[i + 1] == kLineFeed) {
       *out++ = kParagraphSeparator;
       ++i;
     } else if (const auto standIn = StandInFor(c)) {
-      shown.standIns.push_back({out - begin, c});
+      standIns.push_back({out - begin, c});
       *out++ = *standIn;
     } else {
       *out++ = c;
     }
   }
-  shown.text.resize(static_cast<std::size_t>(out - begin));
+  return static_cast<std::size_t>(out - begin);
+}
+
+ShownText ShownFromCodes(std::u16string_view codes) {
+  ShownText shown;
+  shown.text.resize(codes.size());
+  shown.text.resize(ShownFromCodes(codes, shown.text.data(), shown.standIns));
   return shown;
 }
 
@@ -243,11 +252,12 @@ char16_t CodeOfShownChar(char16_t shown, std::optional<char16_t> standsFor) {
   return shown;
 }
 
-std::u16string CodesFromShown(std::u16string_view text, std::span<const StandIn> standIns) {
+std::size_t CodesFromShownSize(std::u16string_view text) {
   // Each block separator becomes two codes.
-  const auto separators = static_cast<std::size_t>(std::count(text.begin(), text.end(), kParagraphSeparator));
-  std::u16string codes(text.size() + separators, u'\0');
-  char16_t* out = codes.data();
+  return text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), kParagraphSeparator));
+}
+
+void CodesFromShown(std::u16string_view text, std::span<const StandIn> standIns, char16_t* out) {
   auto standIn = standIns.begin();
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
@@ -262,7 +272,11 @@ std::u16string CodesFromShown(std::u16string_view text, std::span<const StandIn>
       *out++ = CodeOfShownChar(c, record);
     }
   }
-  codes.resize(static_cast<std::size_t>(out - codes.data()));
+}
+
+std::u16string CodesFromShown(std::u16string_view text, std::span<const StandIn> standIns) {
+  std::u16string codes(CodesFromShownSize(text), u'\0');
+  CodesFromShown(text, standIns, codes.data());
   return codes;
 }
 

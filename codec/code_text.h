@@ -83,13 +83,25 @@ struct ShownText {
 
 // What a text widget shows for the codes.
 ShownText ShownFromCodes(std::u16string_view codes);
+// The same into `out`, which has room for as many characters as there are codes; gives the
+// number of characters shown and adds the stand-ins to `standIns`. Lets an adapter fill a
+// string of its own without a copy.
+std::size_t ShownFromCodes(std::u16string_view codes, char16_t* out, std::vector<StandIn>& standIns);
 // The codes of shown text: block separators are line breaks, each recorded stand-in is the
 // character it stands for, and every other character is itself.
 std::u16string CodesFromShown(std::u16string_view text, std::span<const StandIn> standIns);
+// The same into `out`, which has room for CodesFromShownSize(text) codes.
+std::size_t CodesFromShownSize(std::u16string_view text);
+void CodesFromShown(std::u16string_view text, std::span<const StandIn> standIns, char16_t* out);
 // One shown character as a code: `standsFor` is what the side record holds for it, if
 // anything. A record on a character that is not that stand-in is no stand-in.
 char16_t CodeOfShownChar(char16_t shown, std::optional<char16_t> standsFor);
 // The character that shows `c` in place of itself, if it needs one.
 std::optional<char16_t> StandInFor(char16_t c);
+// Whether `c` is one of the characters that StandInFor gives: only those need a look at
+// the side record.
+constexpr bool MayBeStandIn(char16_t c) {
+  return c >= 0x204B && (c == 0x240D || c == 0x240A || c == 0x204B || c == 0xFFFD);
+}
 
 }  // namespace codec

@@ -161,29 +161,41 @@ void CodeTextBox::FollowLongLines(int from, int to) {
 }
 
 QString CodeTextBox::Text() const {
-  const QTextDocument& doc = *document();
-  return CodesFromShown({doc.toRawText(), StandInsBetween(0, doc.characterCount())});
+  const QString shown = document()->toRawText();
+  return CodesFromShown({shown, StandInsIn(shown, 0)});
 }
 
 QString CodeTextBox::CodesBetween(int from, int to) const {
   QTextCursor range(document());
   range.setPosition(from);
   range.setPosition(to, QTextCursor::KeepAnchor);
-  return CodesFromShown({range.selectedText(), StandInsBetween(from, to)});
+  const QString shown = range.selectedText();
+  return CodesFromShown({shown, StandInsIn(shown, from)});
 }
 
-std::vector<StandIn> CodeTextBox::StandInsBetween(int from, int to) const {
+std::vector<StandIn> CodeTextBox::StandInsIn(QStringView shown, int from) const {
   std::vector<StandIn> standIns;
-  for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() < to;
-       block = block.next()) {
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-      const QTextFragment fragment = it.fragment();
-      const auto standsFor = StandsFor(fragment.charFormat());
-      if (!standsFor) continue;
-      const int end = std::min(to, fragment.position() + fragment.length());
-      for (int p = std::max(from, fragment.position()); p < end; ++p) {
-        standIns.push_back({p - from, *standsFor});
-      }
+  // Only a character that a stand-in can be has its format looked up, in the order of the
+  // text, so that a text without stand-ins costs one pass over its characters.
+  QTextBlock block;
+  int blockEnd = 0;
+  QTextBlock::iterator fragments;
+  for (qsizetype i = 0; i < shown.size(); ++i) {
+    if (!codec::MayBeStandIn(shown[i].unicode())) continue;
+    const int position = from + static_cast<int>(i);
+    if (!block.isValid() || position >= blockEnd) {
+      block = document()->findBlock(position);
+      if (!block.isValid()) break;
+      blockEnd = block.position() + block.length();
+      fragments = block.begin();
+    }
+    while (!fragments.atEnd() &&
+           fragments.fragment().position() + fragments.fragment().length() <= position) {
+      ++fragments;
+    }
+    if (fragments.atEnd()) continue;
+    if (const auto standsFor = StandsFor(fragments.fragment().charFormat())) {
+      standIns.push_back({static_cast<std::ptrdiff_t>(i), *standsFor});
     }
   }
   return standIns;
@@ -338,8 +350,13 @@ void CodeTextBox::OnOLEDragDrop(std::function<void(const QMimeData&)> handler) {
   setAcceptDrops(static_cast<bool>(oleDragDrop_));
 }
 
+bool CodeTextBox::IsPendingClipboard(const QMimeData* source) const {
+  // Asks the X server who owns the clipboard, never the owner itself.
+  return clipboardPaste_ && source == QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+}
+
 bool CodeTextBox::canInsertFromMimeData(const QMimeData* source) const {
-  return source->hasText();
+  return IsPendingClipboard(source) || source->hasText();
 }
 
 void CodeTextBox::InsertCodes(const QString& codes) {
@@ -365,7 +382,11 @@ void CodeTextBox::PasteAt(const QTextCursor& at, const QString& codes) {
 }
 
 void CodeTextBox::insertFromMimeData(const QMimeData* source) {
-  if (source->hasText()) InsertCodes(CodesFromMimeData(*source));
+  if (IsPendingClipboard(source)) {
+    clipboardPaste_();
+  } else if (source->hasText()) {
+    InsertCodes(CodesFromMimeData(*source));
+  }
 }
 
 QMimeData* CodeTextBox::createMimeDataFromSelection() const {
@@ -408,10 +429,24 @@ void CodeTextBox::keyPressEvent(QKeyEvent* event) {
     return;
   }
   // Qt deletes a character outside an edit block, which a join could not become part of.
-  QTextCursor edit(document());
-  edit.beginEditBlock();
+  const bool backspace =
+      event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier);
+  if (!isReadOnly() && (backspace || event->matches(QKeySequence::Delete))) {
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    if (backspace) {
+      cursor.deletePreviousChar();
+    } else {
+      cursor.deleteChar();
+    }
+    cursor.endEditBlock();
+    JoinLineBreaks();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    event->accept();
+    return;
+  }
   WithEvents<QPlainTextEdit>::keyPressEvent(event);
-  edit.endEditBlock();
   JoinLineBreaks();
 }
 

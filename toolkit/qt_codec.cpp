@@ -101,13 +101,21 @@ void PutCodesInMimeData(QMimeData& data, QStringView codes) {
   }
 }
 
+// Large texts are translated straight into the QString, without a string in between.
 ShownText ShownFromCodes(QStringView codes) {
-  codec::ShownText shown = codec::ShownFromCodes(View(codes));
-  return {ToQString(shown.text), std::move(shown.standIns)};
+  ShownText shown;
+  shown.text.resize(codes.size());
+  const std::size_t size = codec::ShownFromCodes(
+      View(codes), reinterpret_cast<char16_t*>(shown.text.data()), shown.standIns);
+  shown.text.truncate(static_cast<qsizetype>(size));
+  return shown;
 }
 
 QString CodesFromShown(const ShownText& shown) {
-  return ToQString(codec::CodesFromShown(View(shown.text), shown.standIns));
+  QString codes;
+  codes.resize(static_cast<qsizetype>(codec::CodesFromShownSize(View(shown.text))));
+  codec::CodesFromShown(View(shown.text), shown.standIns, reinterpret_cast<char16_t*>(codes.data()));
+  return codes;
 }
 
 QChar CodeOfShownChar(QChar shown, std::optional<char16_t> standsFor) {

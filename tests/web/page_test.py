@@ -254,6 +254,19 @@ class ConversionThroughTheClipboard(PageTest):
                 self.page.wait_until(lambda: self.page.clipboard() != '', 'the copy button copied nothing')
                 self.assertEqual(self.page.clipboard(), text_of_bytes(expected, 1252))
 
+    def test_cut_takes_the_selection_out_as_other_programs_text(self):
+        page = self.page
+        page.set_clipboard('keep\r\n\u20ac\rcut')
+        page.click('txtProg1')
+        page.chord('a')
+        page.chord('v')
+        page.wait_for_pane(1, 'keep\r\n\x80\rcut')
+        # The selection from the € (after the line break, one character in the pane) to the end.
+        self.driver.execute_script('document.getElementById("txtProg1").setSelectionRange(5, 10)')
+        page.chord('x')
+        page.wait_for_pane(1, 'keep\r\n')
+        self.assertEqual(page.clipboard(), '\u20ac\rcut')
+
     def test_line_breaks_go_out_as_return_line_feed(self):
         expected = self.paste_convert_copy(1, b'A\nB\r\nC\rD')
         self.assertEqual(expected, b'A\xb7\r\nB\xb7\r\nC\xb7\rD')
@@ -665,6 +678,10 @@ class Offline(unittest.TestCase):
             page.open(site.url)
             page.wait_until(lambda: driver.execute_script('return Boolean(navigator.serviceWorker.controller)'),
                             'no service worker took the page')
+            # It can be installed as an app.
+            self.assertEqual(driver.execute_cdp_cmd('Page.getInstallabilityErrors', {})['installabilityErrors'], [])
+            manifest = driver.execute_cdp_cmd('Page.getAppManifest', {})
+            self.assertEqual(manifest['errors'], [])
             site.stop()
             for attempt in range(2):
                 with self.subTest(offline_load=attempt):

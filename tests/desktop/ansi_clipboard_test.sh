@@ -152,7 +152,13 @@ start_notepad() {
   cp "$DESKTOP_WORK/clipboard.in" "$notepad_file"
   in_locale notepad_run >"$DESKTOP_WORK/notepad.log" 2>&1 &
   STARTED_PIDS+=($!)
-  NOTEPAD=$(find_window 'program') || fail "Wine's notepad did not open program.txt"
+  # Found by X alone: notepad gets only keys, so Wine's idea of its place does not matter
+  # (and its title is in the locale's language).
+  wait_until "$STEP_TIMEOUT" notepad_shown || fail "Wine's notepad did not open program.txt"
+}
+notepad_shown() {
+  NOTEPAD=$(xdotool search --onlyvisible --name '^program\.txt' 2>/dev/null | head -n 1)
+  [ -n "$NOTEPAD" ]
 }
 # Keys to notepad, once it has the focus.
 notepad_keys() {
@@ -218,6 +224,44 @@ if [ "$program" = notepad ]; then
 else
   expect_ansi "$DESKTOP_WORK/result.codes" \
     "the ANSI program does not read the converted codes ($locale, direction $direction)"
+fi
+
+# A Unicode text in notepad with the characters U+00kk of the bytes k that Windows reads
+# as private-use characters here (as measured under Wine): the code page has no byte for
+# them, and Windows offers "?" in their place as the 8-bit text. Pasted into the source
+# pane, each is code k all the same, never 63, and goes out as byte k.
+case $code_page in
+  1255) private_use=(217 218 219 220 221 222 223 251 252 255) ;;
+  874) private_use=(219 220 221 222 252 253 254 255) ;;
+  1253) private_use=(170 210 255) ;;
+  1257) private_use=(161 165) ;;
+  *) private_use=() ;;
+esac
+if [ "$program" = notepad ] && [ "${#private_use[@]}" -gt 0 ]; then
+  {
+    printf '\xef\xbb\xbfA'
+    for code in "${private_use[@]}"; do perl -e 'binmode STDOUT, ":utf8"; print chr(shift)' "$code"; done
+    printf 'B'
+  } >"$DESKTOP_WORK/unicode.txt"
+  { printf 'A'; codes "${private_use[@]}"; printf 'B'; } >"$DESKTOP_WORK/unicode.codes"
+  notepad_unicode() {
+    morvane_wine_vars "$TOOL_PREFIX" && cd "$DESKTOP_WORK" && exec wine notepad unicode.txt
+  }
+  in_locale notepad_unicode >"$DESKTOP_WORK/notepad-unicode.log" 2>&1 &
+  STARTED_PIDS+=($!)
+  unicode_shown() {
+    NOTEPAD=$(xdotool search --onlyvisible --name '^unicode\.txt' 2>/dev/null | head -n 1)
+    [ -n "$NOTEPAD" ]
+  }
+  wait_until "$STEP_TIMEOUT" unicode_shown || fail "Wine's notepad did not open unicode.txt"
+  notepad_keys ctrl+a ctrl+c
+  timeout "$STEP_TIMEOUT" xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
+  wait_for_main_focus "the main window did not get the focus back from notepad"
+  click_source_pane
+  xdotool key ctrl+a ctrl+v
+  copy_pane source
+  expect_ansi "$DESKTOP_WORK/unicode.codes" \
+    "characters without a byte in code page $code_page did not keep their codes"
 fi
 
 screenshot "$MAIN" "$program-clipboard-$locale-direction-$direction"

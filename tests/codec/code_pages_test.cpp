@@ -38,12 +38,15 @@ bool IsUndefined(int codePage, int code) {
   return std::find(undefined.begin(), undefined.end(), code) != undefined.end();
 }
 
+// For the comparisons with the system's tables, which the WebAssembly build has not.
+#ifndef __EMSCRIPTEN__
 std::optional<char16_t> PrivateUseOf(int codePage, int code) {
   for (const codec::PrivateUseByte& byte : codec::PrivateUseBytes(codePage)) {
     if (byte.code == code) return byte.character;
   }
   return std::nullopt;
 }
+#endif
 
 #ifdef _WIN32
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "bench/sample_text.h"
+#include "tests/support/sample_text.h"
 #include "conversion/convert.h"
 
 namespace {
@@ -20,8 +20,8 @@ const std::string& Input(Kind kind, ConversionDirection direction, std::size_t s
   static Kind cachedKind{};
   static ConversionDirection cachedDirection{};
   if (cached.size() != size || cachedKind != kind || cachedDirection != direction) {
-    cached = kind == Kind::RandomCodes ? bench::RandomCodes(size)
-                                       : bench::ProgramText(size, direction);
+    cached = kind == Kind::RandomCodes ? samples::RandomCodes(size)
+                                       : samples::ProgramText(size, direction);
     cachedKind = kind;
     cachedDirection = direction;
   }

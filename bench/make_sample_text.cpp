@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "bench/sample_text.h"
+#include "tests/support/sample_text.h"
 
 int main(int argc, char* argv[]) {
   if (argc != 3 || (std::string_view(argv[1]) != "cat" && std::string_view(argv[1]) != "fxi")) {
@@ -17,7 +17,7 @@ int main(int argc, char* argv[]) {
   const auto from = std::string_view(argv[1]) == "cat" ? Apis::ConversionDirection::CatToFxi
                                                        : Apis::ConversionDirection::FxiToCat;
   const std::size_t size = std::strtoull(argv[2], nullptr, 10);
-  const std::string text = bench::ProgramText(size, from);
+  const std::string text = samples::ProgramText(size, from);
   std::string_view rest = text;
   while (!rest.empty()) {
     const ssize_t written = ::write(STDOUT_FILENO, rest.data(), rest.size());

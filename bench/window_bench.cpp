@@ -25,7 +25,7 @@
 #include <cstring>
 #include <string>
 
-#include "bench/sample_text.h"
+#include "tests/support/sample_text.h"
 #include "main_window/frm_convert.h"
 
 extern char** environ;
@@ -186,7 +186,7 @@ frmConvert& Window() {
 }
 
 QString Program(std::size_t size, Apis::ConversionDirection from) {
-  const std::string codes = bench::ProgramText(size, from);
+  const std::string codes = samples::ProgramText(size, from);
   return QString::fromLatin1(codes.data(), static_cast<qsizetype>(codes.size()));
 }
 

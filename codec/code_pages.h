@@ -22,12 +22,13 @@ struct PrivateUseByte {
 std::span<const int> TableCodePages();
 bool HasCodePageTable(int codePage);
 
-// The character of a code in a table's code page. Bytes 0-0x7F are ASCII; a byte that the
-// code page leaves undefined is its own character U+00kk (for 0x80-0x9F the C1 control
-// that Windows gives it).
+// The character of a code in a table's code page, as Windows reads the byte. Bytes 0-0x7F
+// are ASCII; a byte that the code page leaves undefined is the private-use character that
+// Windows gives it (in 874, 1253, 1255 and 1257), else its own character U+00kk (for
+// 0x80-0x9F the C1 control that Windows gives it).
 char16_t CharOfCode(int codePage, unsigned char code);
-// The code of a character in a table's code page, if it has one: the inverse of CharOfCode,
-// and also the private-use characters that Windows gives some undefined bytes.
+// The code of a character in a table's code page, if it has one: the inverse of CharOfCode.
+// A U+00kk whose byte is private-use there has none, as in Windows.
 std::optional<unsigned char> CodeOfChar(int codePage, char16_t character);
 
 // CodeOfChar for a whole text: one code page's codes of all 65536 characters, looked up in

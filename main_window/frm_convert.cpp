@@ -145,6 +145,10 @@ QString frmConvert::ClipboardNotLoadedCaption() {
   return QStringLiteral("the clipboard was not loaded: you changed the text first");
 }
 
+QString frmConvert::ClipboardBrokenCaption() {
+  return QStringLiteral("the clipboard was not loaded: its owner did not hand the text over whole");
+}
+
 void frmConvert::FillSourceFromClipboard() {
   clipboardLoad_ = std::make_unique<Apis::StartupClipboardLoad>(
       txtProg(1), [this](Apis::StartupClipboard outcome) { SourceFromClipboard_Finished(outcome); });
@@ -153,6 +157,8 @@ void frmConvert::FillSourceFromClipboard() {
 void frmConvert::SourceFromClipboard_Finished(Apis::StartupClipboard outcome) {
   if (outcome == Apis::StartupClipboard::NotLoadedChanged) {
     LblStatus.SetCaption(ClipboardNotLoadedCaption());
+  } else if (outcome == Apis::StartupClipboard::NotLoadedBroken) {
+    LblStatus.SetCaption(ClipboardBrokenCaption());
   } else if (LblStatus.Caption() == ReadingClipboardCaption()) {
     // A hint that came meanwhile stays.
     LblStatus.SetCaption(QString());

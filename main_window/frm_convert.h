@@ -41,6 +41,8 @@ class frmConvert : public toolkit::Form {
   static QString ReadingClipboardCaption();
   // What it says when that text came after the user had changed the source pane.
   static QString ClipboardNotLoadedCaption();
+  // ... when the clipboard's owner broke off the text, or may have lost some of it.
+  static QString ClipboardBrokenCaption();
 
   // The splitter drag.
   bool Sizing = false;

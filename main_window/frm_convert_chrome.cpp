@@ -1,9 +1,17 @@
 // The main window's chrome: stay on top, roll up, and moving the window by its title strip.
+#include <QEvent>
+#include <QMouseEvent>
+#include <QObject>
+#include <QShortcut>
+#include <functional>
+#include <utility>
+
 #include "chrome/drag.h"
 #include "chrome/images.h"
 #include "chrome/on_top.h"
 #include "chrome/state.h"
 #include "main_window/frm_convert.h"
+#include "toolkit/keys.h"
 #include "toolkit/screen.h"
 #include "toolkit/twips.h"
 
@@ -17,19 +25,55 @@ void frmConvert::WireChromeHandlers() {
   LblMove.OnMouseUp(toolkit::Call(this, &frmConvert::LblMove_MouseUp));
 }
 
+namespace {
+
+constexpr const char* kPinCannotWork =
+    "always on top: not possible under Wayland, where only the compositor can keep a window "
+    "on top";
+
+// A disabled control's own handlers hear no press; this hears the left button's presses
+// on it before they pass on to its window.
+class PressesOnDisabled final : public QObject {
+ public:
+  PressesOnDisabled(QWidget& control, std::function<void()> pressed)
+      : QObject(&control), pressed_(std::move(pressed)) {
+    control.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      pressed_();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> pressed_;
+};
+
+}  // namespace
+
 void frmConvert::ShowThatPinCannotWork() {
-  const QString why = QStringLiteral(
-      "always on top: not possible under Wayland, where only the compositor can keep a "
-      "window on top");
+  const QString why = QString::fromLatin1(kPinCannotWork);
   ImgOnTop.setEnabled(false);
-  // Its key does nothing here, so the tooltip names none.
+  // Its key only says why here, so the tooltip names none.
   ImgOnTop.setToolTip(why);
   ImgOnTop.setAccessibleDescription(why);
+  // A click on the pin and its key, which a disabled pin does not take, say it too.
+  new PressesOnDisabled(ImgOnTop, [this] { ImgOnTop_Click(); });  // owned by the pin
+  auto* key = new QShortcut(toolkit::KeysOf(ImgOnTop).value(0), this);  // owned by the window
+  key->setContext(Qt::WindowShortcut);
+  QObject::connect(key, &QShortcut::activated, this, [this] { ImgOnTop_Click(); });
 }
 
 void frmConvert::ImgOnTop_Click() {
   // Whichever way the pin is reached, it does not pretend where it cannot work.
-  if (!toolkit::CanKeepOnTop()) return;
+  if (!toolkit::CanKeepOnTop()) {
+    LblStatus.SetCaption(QString::fromLatin1(kPinCannotWork));
+    return;
+  }
   Apis::ControlImage picture = Apis::kPinOut;
   if (Apis::OnTop) {
     Apis::SetWindowNotOnTop(*this);

@@ -18,6 +18,7 @@ enum class StartupClipboard {
   Loaded,            // the text is in the pane
   Empty,             // the clipboard gave no text
   NotLoadedChanged,  // the text came after the user had changed the pane, and was left out
+  NotLoadedBroken,   // the clipboard's owner broke off its text, or may have lost some of it
 };
 
 class StartupClipboardLoad final : public QObject {
@@ -28,14 +29,13 @@ class StartupClipboardLoad final : public QObject {
 
   bool Reading() const { return read_ != nullptr && !arrived_; }
 
- protected:
-  // A paste while the clipboard is being read waits for the text under way instead of
-  // asking the owner a second time.
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void PaneChanged(int removed, int added);
-  void Arrived(const QString& codes);
+  // A paste from the clipboard while it is being read (by key or by the edit menu) waits
+  // for the text under way instead of asking the owner a second time, which would hold
+  // the window up as long as the owner keeps silent.
+  void PasteWhenArrived();
+  void Arrived(const toolkit::ClipboardContent& content);
 
   toolkit::CodeTextBox& pane_;
   std::function<void(StartupClipboard)> finished_;

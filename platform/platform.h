@@ -21,10 +21,12 @@ class QWidget;
 namespace platform {
 
 // Before the application exists.
-// Linux: a Wayland client can neither place its own window nor keep it on top; where the
-// session offers X11 as well and the user chose no platform (QT_QPA_PLATFORM), this asks
-// for X11. (Qt itself would choose Wayland there.) Elsewhere it does nothing. A -platform
-// argument still wins.
+// Linux: a Wayland client can neither place its own window nor keep it on top. Where the
+// session offers X11 as well, the user chose no platform (QT_QPA_PLATFORM), and the
+// compositor is one whose X11 window manager honours an X11 window's own place and stacking
+// (KWin, mutter), this asks for X11. Elsewhere (sway, weston: an X11 window there is neither
+// moved nor kept on top, and is blurred at a scale of 2) Qt's own choice, Wayland, stays.
+// A -platform argument still wins.
 void ChooseWindowSystem();
 // Windows: where the user chose no platform and Windows scales the display by a fraction
 // (125 %, 150 %, 175 %), Qt's GDI font engine places the letters of small text unevenly
@@ -36,7 +38,7 @@ void ChooseFontEngineForDisplayScale();
 // Key releases the window system failed to hand over. Qt's Windows key handling holds each
 // pressed key until its release arrives and takes the key's next press as an auto-repeat,
 // which buttons and shortcuts here ignore. Wine loses a release when the window that took
-// the press has gone before it (as the About window does on Return or Escape): X hands the
+// the press has gone before it (as a dialog closed by Return or Escape has): X hands the
 // release to no window of the program. The key's next press would then do nothing. This
 // hands the program the releases Wine lost; nothing where none is lost (X11, Wayland).
 void MendLostKeyReleases(QCoreApplication& application);
@@ -64,8 +66,16 @@ QString AnsiTextMimeType();
 struct ClipboardContent {
   // A text alone is a content, too.
   ClipboardContent(QString text = QString()) : unicodeText(std::move(text)) {}  // NOLINT
+  // The owner began to hand a text over and did not finish it, or finished it in a way that
+  // may have lost some of it: there is no text then, and the user should be told.
+  static ClipboardContent Broken() {
+    ClipboardContent content;
+    content.broken = true;
+    return content;
+  }
   QString unicodeText;
   std::optional<QByteArray> ansiText;
+  bool broken = false;
 };
 using ClipboardReadDone = std::function<void(const ClipboardContent& content)>;
 
@@ -94,5 +104,10 @@ std::unique_ptr<ClipboardRead> StartClipboardRead(ClipboardReadDone done,
 std::optional<QRect> NativeWindowGeometry(const QWidget& window);
 void SetNativeWindowGeometry(QWidget& window, const QRect& device);
 std::optional<QRect> NativeScreenGeometry(const QScreen& screen);
+
+// Withdraws a shown window from the window system and maps it again, as a new window, while
+// Qt and the program go on taking it as shown: compositors that neither raise nor focus a
+// window on request (sway) put a newly mapped window on top and give it the focus.
+void MapWindowAnew(QWidget& window);
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/clipboard_reads.h"
+#include "platform/wayland_globals.h"
 
 namespace platform {
 namespace {
@@ -51,10 +52,15 @@ class OfferedClipboardRead final : public ClipboardRead {
 }  // namespace
 
 void ChooseWindowSystem() {
-  if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY") &&
-      qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", "xcb");
+  if (qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    return;
   }
+  const auto socket = WaylandSocketPath();
+  if (!socket) return;
+  // A compositor answers at once; one that does not is left to Qt, which tries Wayland first.
+  constexpr int kProbeTimeoutMs = 2000;
+  const auto globals = OfferedWaylandGlobals(*socket, kProbeTimeoutMs);
+  if (globals && X11WindowsCanPlaceThemselves(*globals)) qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
 void ChooseFontEngineForDisplayScale() {}

@@ -6,7 +6,7 @@ namespace platform {
 
 TimedClipboardRead::TimedClipboardRead(ClipboardReadDone done) : done_(std::move(done)) {
   silence_.setSingleShot(true);
-  connect(&silence_, &QTimer::timeout, this, [this] { Finish({}); });
+  connect(&silence_, &QTimer::timeout, this, [this] { Finish(WhenSilent()); });
 }
 
 void TimedClipboardRead::WaitForOwner() { silence_.start(kClipboardReadTimeoutMs); }

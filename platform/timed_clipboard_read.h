@@ -15,7 +15,7 @@ class TimedClipboardRead : public QObject, public ClipboardRead {
 
  protected:
   // (Re)starts the owner's time to answer, kClipboardReadTimeoutMs; when it runs out, the
-  // read finishes with nothing.
+  // read finishes with WhenSilent().
   void WaitForOwner();
   bool IsFinished() const { return finished_; }
   // Ends the read, once: Ended() first, then `done`, the last thing done here, as the
@@ -23,6 +23,8 @@ class TimedClipboardRead : public QObject, public ClipboardRead {
   void Finish(const ClipboardContent& content);
   // What the read lets go of when it ends.
   virtual void Ended() {}
+  // What the read gives when the owner has stayed silent too long: nothing, by default.
+  virtual ClipboardContent WhenSilent() const { return {}; }
 
  private:
   ClipboardReadDone done_;

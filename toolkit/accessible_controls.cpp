@@ -107,6 +107,17 @@ class AccessibleDropDownList : public QAccessibleWidget, public QAccessibleTextI
     return QAccessibleWidget::text(kind);
   }
 
+  // The list that opens is the one child, as for Qt's own combo box: the open list names
+  // the box as its parent, and a screen reader takes a list its parent does not know for
+  // gone, and stays on the box.
+  int childCount() const override { return 1; }
+  QAccessibleInterface* child(int index) const override {
+    return index == 0 ? QAccessible::queryAccessibleInterface(list().view()) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child != nullptr && child->object() == list().view() ? 0 : -1;
+  }
+
   QAccessible::State state() const override {
     QAccessible::State state = QAccessibleWidget::state();
     state.expandable = true;

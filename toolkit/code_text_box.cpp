@@ -427,8 +427,13 @@ void CodeTextBox::OnOLEDragDrop(std::function<void(const QMimeData&)> handler) {
   setAcceptDrops(static_cast<bool>(oleDragDrop_));
 }
 
+bool CodeTextBox::IsPendingClipboard(const QMimeData* source) const {
+  // Asks the X server who owns the clipboard, never the owner itself.
+  return clipboardPaste_ && source == QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+}
+
 bool CodeTextBox::canInsertFromMimeData(const QMimeData* source) const {
-  return source->hasText();
+  return IsPendingClipboard(source) || source->hasText();
 }
 
 void CodeTextBox::InsertCodes(const QString& codes) {
@@ -454,7 +459,11 @@ void CodeTextBox::PasteAt(const QTextCursor& at, const QString& codes) {
 }
 
 void CodeTextBox::insertFromMimeData(const QMimeData* source) {
-  if (source->hasText()) InsertCodes(CodesFromMimeData(*source));
+  if (IsPendingClipboard(source)) {
+    clipboardPaste_();
+  } else if (source->hasText()) {
+    InsertCodes(CodesFromMimeData(*source));
+  }
 }
 
 QMimeData* CodeTextBox::createMimeDataFromSelection() const {

@@ -47,6 +47,12 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   QString FontName() const { return font().family(); }
   void SetFontName(const QString& family);
 
+  // While the clipboard's text is already on its way, a paste from the clipboard (the edit
+  // menu's included) runs `paste` instead of asking the clipboard's owner, and the edit
+  // menu offers Paste without asking the owner whether it holds text: an owner that does
+  // not answer would hold the window up. An empty function ends this.
+  void PasteClipboardThrough(std::function<void()> paste) { clipboardPaste_ = std::move(paste); }
+
   // Lets drops from elsewhere reach `handler` instead of being inserted. Without a
   // handler the box takes no drops.
   void OnOLEDragDrop(std::function<void(const QMimeData& data)> handler);
@@ -91,9 +97,13 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   void DragSelectionOut();
   void MoveSelectionTo(QPoint inViewport);
 
+  // Whether `source` is the clipboard's data, while a paste from it goes through clipboardPaste_.
+  bool IsPendingClipboard(const QMimeData* source) const;
+
   // Draws the codes that the font cannot show; owned by the document.
   CodeStandIns* standIns_ = nullptr;
   std::function<void(const QMimeData&)> oleDragDrop_;
+  std::function<void()> clipboardPaste_;
   // Where the right button asked for the edit menu; it opens on the release.
   struct MenuRequest {
     QPoint inDocument;

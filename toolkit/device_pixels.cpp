@@ -134,7 +134,9 @@ void ResizeWindow(QWidget& window, QSize logical) {
   // the size asked for is always a whole number of steps.
   // (Qt hands it to the window system only once the window exists: see FormBase.)
   window.setBaseSize(logical);
-  window.resize(logical);
+  // The window has only the sizes the program gives it: tiling window managers (sway)
+  // float a window of one size at that size instead of stretching it over a tile.
+  window.setFixedSize(logical);
   const auto moved = PlaceableGeometry(window);
   if (!moved) return;
   // Qt puts the window back at the place it last heard of, times the ratio.

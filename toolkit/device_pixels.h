@@ -32,7 +32,7 @@ enum class Axis { Horizontal, Vertical };
 // so a window put flush on any edge ends exactly on it.
 void MoveWindowAlong(QWidget& window, Axis axis, int logical);
 // Gives a window a logical size, keeping its top left corner; its device size is the
-// logical size rounded half up.
+// logical size rounded half up. The window takes no other size from the window system.
 void ResizeWindow(QWidget& window, QSize logical);
 
 // Puts a window with its centre on its owner's, in device pixels (where the sizes differ by

@@ -13,6 +13,7 @@
 
 #include "toolkit/accessible_controls.h"
 #include "toolkit/events.h"
+#include "toolkit/modal_in_front.h"
 #include "toolkit/screen.h"
 #include "toolkit/surface.h"
 #include "toolkit/twips.h"
@@ -46,6 +47,7 @@ class FormBase : public WithEvents<QtWindow> {
     requires std::derived_from<QtWindow, QDialog>
   {
     Load();
+    const ModalInFront inFront(*this);
     return this->exec();
   }
   void Load() {

@@ -12,7 +12,7 @@
 # (Debian's qt6-base-dev-tools, the same Qt version).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-toolchain=$root/cmake/mingw-w64-x86_64.cmake
+toolchain=$root/windows/mingw-w64-x86_64.cmake
 source "$root/windows/qt-recipe.sh"
 source "$root/windows/apt-sources.sh"
 

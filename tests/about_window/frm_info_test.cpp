@@ -318,13 +318,17 @@ class AboutDragTest : public ::testing::Test {
   // Pressed 10 pixels into the label and 5 down (150 and 75 twips), so the pointer at x, y
   // puts the window at x * 15 - 150 - 120 - 120 and y * 15 - 75 - 15 - 0 twips.
   void Drag(QPoint to, Qt::KeyboardModifiers modifiers) {
+    PressMoveRelease(Qt::LeftButton, to, modifiers, true);
+  }
+  // `dragging`: whether the press starts the one drag state of both windows.
+  void PressMoveRelease(Qt::MouseButton button, QPoint to, Qt::KeyboardModifiers modifiers,
+                        bool dragging) {
     const QPointF grab(10, 5);
-    SendMouse(info.LblMove, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_TRUE(Apis::Dragging);  // the one drag state of both windows
+    SendMouse(info.LblMove, QEvent::MouseButtonPress, grab, button, button);
+    EXPECT_EQ(Apis::Dragging, dragging);
     cursor.MoveTo(to);
-    SendMouse(info.LblMove, QEvent::MouseMove, grab, Qt::NoButton, Qt::LeftButton, modifiers);
-    SendMouse(info.LblMove, QEvent::MouseButtonRelease, grab, Qt::LeftButton, Qt::NoButton,
-              modifiers);
+    SendMouse(info.LblMove, QEvent::MouseMove, grab, Qt::NoButton, button, modifiers);
+    SendMouse(info.LblMove, QEvent::MouseButtonRelease, grab, button, Qt::NoButton, modifiers);
     EXPECT_FALSE(Apis::Dragging);
   }
 
@@ -357,22 +361,14 @@ TEST_F(AboutDragTest, SnapsToTheScreenEdgesAsTheMainWindowDoes) {
 
 TEST_F(AboutDragTest, ARightButtonPressStartsNoDrag) {
   const QPoint before = info.pos();
-  SendMouse(info.LblMove, QEvent::MouseButtonPress, {10, 5}, Qt::RightButton, Qt::RightButton);
-  EXPECT_FALSE(Apis::Dragging);
-  cursor.MoveTo({200, 100});
-  SendMouse(info.LblMove, QEvent::MouseMove, {10, 5}, Qt::NoButton, Qt::RightButton);
-  SendMouse(info.LblMove, QEvent::MouseButtonRelease, {10, 5}, Qt::RightButton, Qt::NoButton);
+  PressMoveRelease(Qt::RightButton, {200, 100}, Qt::NoModifier, false);
   EXPECT_EQ(info.pos(), before);
 }
 
 TEST_F(AboutDragTest, WhereWindowsCannotBePlacedTheWindowSystemMovesItInstead) {
   const NoWindowPlacement wayland;
   const QPoint before = info.pos();
-  SendMouse(info.LblMove, QEvent::MouseButtonPress, {10, 5}, Qt::LeftButton, Qt::LeftButton);
-  EXPECT_FALSE(Apis::Dragging);
-  cursor.MoveTo({32, 12});
-  SendMouse(info.LblMove, QEvent::MouseMove, {10, 5}, Qt::NoButton, Qt::LeftButton);
-  SendMouse(info.LblMove, QEvent::MouseButtonRelease, {10, 5}, Qt::LeftButton, Qt::NoButton);
+  PressMoveRelease(Qt::LeftButton, {32, 12}, Qt::NoModifier, false);
   EXPECT_EQ(info.pos(), before);
 }
 

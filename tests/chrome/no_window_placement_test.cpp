@@ -2,6 +2,7 @@
 // top (Wayland): the title strip leaves the move to the window system, and the pin says
 // that it cannot work instead of pretending.
 #include <QWindow>
+#include <functional>
 
 #include "chrome/images.h"
 #include "chrome_fixture.h"
@@ -29,14 +30,26 @@ TEST_F(WithoutWindowPlacement, ThePinIsDisabledAndItsTooltipSaysWhy) {
   EXPECT_TRUE(Shows(form->ImgOnTop, Apis::kPinOut));
 }
 
-TEST_F(WithoutWindowPlacement, NeitherAClickNorTheKeyNorAnActionOnThePinChangesAnything) {
-  QTest::mouseClick(&form->ImgOnTop, Qt::LeftButton);
-  QTest::keyClick(form.get(), Qt::Key_T, Qt::ControlModifier);
-  form->ImgOnTop.Click();
-  QApplication::processEvents();
-  EXPECT_FALSE(Apis::OnTop);
-  EXPECT_FALSE(StaysOnTop());
-  EXPECT_TRUE(Shows(form->ImgOnTop, Apis::kPinOut));
+TEST_F(WithoutWindowPlacement, AClickTheKeyAndAnActionOnThePinChangeNothingAndSayWhy) {
+  const QString why = QStringLiteral(
+      "always on top: not possible under Wayland, where only the compositor can keep a "
+      "window on top");
+  const std::function<void()> ways[] = {
+      [this] { QTest::mouseClick(&form->ImgOnTop, Qt::LeftButton); },
+      [this] { QTest::keyClick(form.get(), Qt::Key_T, Qt::ControlModifier); },
+      [this] { form->ImgOnTop.Click(); },
+  };
+  int way = 0;
+  for (const auto& reach : ways) {
+    SCOPED_TRACE(way++);
+    form->LblStatus.SetCaption(QString());
+    reach();
+    QApplication::processEvents();
+    EXPECT_EQ(form->LblStatus.Caption(), why);
+    EXPECT_FALSE(Apis::OnTop);
+    EXPECT_FALSE(StaysOnTop());
+    EXPECT_TRUE(Shows(form->ImgOnTop, Apis::kPinOut));
+  }
 }
 
 TEST_F(WithoutWindowPlacement, DraggingTheTitleLabelLeavesTheMoveToTheWindowSystem) {

@@ -23,21 +23,21 @@ TEST_F(RollUpTest, RollsUpTo285TwipsAndBackToTheStartUpHeight) {
   EXPECT_TRUE(Shows(form->ImgWindowSize, Apis::kFullWindow));
   const double left = Left(*form), top = Top(*form), width = Width(*form);
 
-  ClickWindowSize();
-  EXPECT_EQ(Height(*form), 285);
-  EXPECT_TRUE(Apis::SmallSize);
-  EXPECT_TRUE(Shows(form->ImgWindowSize, Apis::kSmallWindow));
-  EXPECT_EQ(Left(*form), left);
-  EXPECT_EQ(Top(*form), top);
-  EXPECT_EQ(Width(*form), width);
-
-  ClickWindowSize();
-  EXPECT_EQ(Height(*form), 7590);
-  EXPECT_FALSE(Apis::SmallSize);
-  EXPECT_TRUE(Shows(form->ImgWindowSize, Apis::kFullWindow));
-  EXPECT_EQ(Left(*form), left);
-  EXPECT_EQ(Top(*form), top);
-  EXPECT_EQ(Width(*form), width);
+  struct Click {
+    double height;
+    bool small;
+    Apis::ControlImage image;
+  };
+  for (const Click& click :
+       {Click{285, true, Apis::kSmallWindow}, Click{7590, false, Apis::kFullWindow}}) {
+    ClickWindowSize();
+    EXPECT_EQ(Height(*form), click.height);
+    EXPECT_EQ(Apis::SmallSize, click.small);
+    EXPECT_TRUE(Shows(form->ImgWindowSize, click.image));
+    EXPECT_EQ(Left(*form), left);
+    EXPECT_EQ(Top(*form), top);
+    EXPECT_EQ(Width(*form), width);
+  }
 }
 
 TEST_F(RollUpTest, OnlyTheLeftButtonRollsTheWindow) {

@@ -97,7 +97,7 @@ TEST_F(FilterConversion, LargeInputsConvertExactlyAcrossChunks) {
   const std::vector<Input> inputs = {
       {"random codes, one chunk and a bit", RandomCodes(kMiB + 17, 1)},
       {"returns and marks at chunk edges", returnAtChunkEdge},
-      {"program-like text over many chunks", ProgramLikeCodes(9 * kMiB + 5, 2)},
+      {"program-like text over many chunks", ProgramTextWithStrays(9 * kMiB + 5, 2)},
       {"random codes over many chunks", RandomCodes(6 * kMiB + 3, 3)},
   };
   for (const Input& input : inputs) {
@@ -125,7 +125,7 @@ TEST_F(FilterConversion, LargeInputsConvertExactlyAcrossChunks) {
 }
 
 TEST_F(FilterConversion, StandardInputIsReadFromWhereItStands) {
-  const std::string codes = ProgramLikeCodes(5 * kMiB, 4);
+  const std::string codes = ProgramTextWithStrays(5 * kMiB, 4);
   WriteFile(dir / "in", codes);
   for (const off_t offset : {off_t{1}, off_t{4097}, static_cast<off_t>(kMiB) + 3}) {
     Invocation invocation;
@@ -156,8 +156,8 @@ TEST_F(FilterConversion, SeveralInputsIntoADirectoryUnderTheirOwnNames) {
   fs::create_directories(dir / "one");
   fs::create_directories(dir / "two");
   fs::create_directories(dir / "out");
-  const std::string first = ProgramLikeCodes(3000, 5);
-  const std::string second = ProgramLikeCodes(5 * kMiB, 6);
+  const std::string first = ProgramTextWithStrays(3000, 5);
+  const std::string second = ProgramTextWithStrays(5 * kMiB, 6);
   WriteFile(dir / "one/first.cat", first);
   WriteFile(dir / "two/second.cat", second);
   const Outcome outcome =

@@ -213,7 +213,7 @@ TEST_F(FilterErrors, AnInputIsNeverWrittenOverEvenWithForce) {
 }
 
 TEST_F(FilterErrors, AFullDiskOnStandardOutputIsReported) {
-  WriteFile(dir / "large.cat", ProgramLikeCodes(6 * kMiB, 1));
+  WriteFile(dir / "large.cat", ProgramTextWithStrays(6 * kMiB, 1));
   for (const char* input : {"good.cat", "large.cat"}) {
     Invocation invocation = In({"cat-to-fxi", input, "good.cat"});
     invocation.stdoutFile = "/dev/full";
@@ -228,8 +228,8 @@ TEST_F(FilterErrors, AFullDiskOnStandardOutputIsReported) {
 // does, or, with that signal ignored, by a failed write, as a full disk does.
 TEST_F(FilterErrors, AFailedWriteLeavesNoPartialOutputAndTheOldOneIntact) {
   constexpr rlim_t kLimit = 64 * 1024;
-  WriteFile(dir / "medium.cat", ProgramLikeCodes(kMiB, 2));
-  WriteFile(dir / "large.cat", ProgramLikeCodes(6 * kMiB, 3));
+  WriteFile(dir / "medium.cat", ProgramTextWithStrays(kMiB, 2));
+  WriteFile(dir / "large.cat", ProgramTextWithStrays(6 * kMiB, 3));
   for (const bool named : {false, true}) {
     for (const bool signalIgnored : {false, true}) {
       SCOPED_TRACE(std::string(named ? "named" : "unnamed") + " temporary file, SIGXFSZ " +

@@ -38,14 +38,14 @@ bool IsUndefined(int codePage, int code) {
   return std::find(undefined.begin(), undefined.end(), code) != undefined.end();
 }
 
-#ifdef _WIN32
-
 std::optional<char16_t> PrivateUseOf(int codePage, int code) {
   for (const codec::PrivateUseByte& byte : codec::PrivateUseBytes(codePage)) {
     if (byte.code == code) return byte.character;
   }
   return std::nullopt;
 }
+
+#ifdef _WIN32
 
 // The system's characters for one byte; none where it calls the byte invalid.
 std::optional<std::vector<int>> SystemChars(int codePage, unsigned char code, DWORD flags) {
@@ -76,8 +76,10 @@ TEST(CodePageTables, AreWindowsOwnConversion) {
       if (IsUndefined(codePage, code)) {
         // Windows gives an undefined byte its C1 control or a private-use character.
         const auto privateUse = PrivateUseOf(codePage, code);
-        EXPECT_EQ(character, code) << codePage << " undefined " << code;
+        EXPECT_EQ(character, privateUse.value_or(code)) << codePage << " undefined " << code;
         if (privateUse) {
+          // Its U+00kk is no character of the code page.
+          EXPECT_FALSE(SystemBytes(codePage, code)) << codePage << " " << code;
           EXPECT_FALSE(strict) << codePage << " " << code;
           EXPECT_EQ(SystemChars(codePage, byte, 0), std::vector<int>{*privateUse}) << codePage << " " << code;
           EXPECT_EQ(SystemBytes(codePage, *privateUse), std::string(1, static_cast<char>(code)))
@@ -152,7 +154,7 @@ TEST(CodePageTables, AreGlibcsIconvWithWindowsUndefinedBytes) {
       const auto chars = decode.Convert(std::string(1, static_cast<char>(code)));
       if (IsUndefined(codePage, code)) {
         EXPECT_FALSE(chars) << name << ": iconv has a character for undefined " << code;
-        EXPECT_EQ(character, code) << name << " undefined " << code;
+        EXPECT_EQ(character, PrivateUseOf(codePage, code).value_or(code)) << name << " undefined " << code;
         continue;
       }
       if (codePage == 1255 && code == kHebrewWindowsOnly) {

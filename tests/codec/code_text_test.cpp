@@ -8,14 +8,11 @@
 #include <vector>
 
 #include "codec/code_pages.h"
+#include "tests/support/codes.h"
 
 namespace {
 
-std::u16string Codes(std::initializer_list<int> codes) {
-  std::u16string text;
-  for (const int c : codes) text += static_cast<char16_t>(c);
-  return text;
-}
+constexpr auto Codes = &test_support::Codes<std::u16string>;
 
 std::vector<codec::StandIn> Records(std::initializer_list<codec::StandIn> records) { return records; }
 
@@ -59,6 +56,34 @@ TEST(CodeText, GoingOut) {
       {"no code: as it is", u"\u4E2D", u"\u4E2D"},
   };
   for (const Case& c : cases) EXPECT_EQ(codec::ForeignTextFromCodes(c.codes, 1252), c.foreign) << c.what;
+}
+
+// Bytes that these code pages leave undefined go out as the private-use characters that
+// Windows reads them as (and Wine, as its MultiByteToWideChar shows), not as U+00kk, which
+// Windows has no byte for there and turns into "?" or a look-alike letter.
+TEST(CodeText, UndefinedBytesGoOutAsWindowsReadsThem) {
+  struct Case {
+    int codePage;
+    int code;
+    char16_t character;
+  };
+  const std::vector<Case> cases = {
+      {1255, 0xD9, 0xF88D}, {1255, 0xDF, 0xF893}, {1255, 0xFB, 0xF894}, {1255, 0xFF, 0xF896},
+      {874, 0xDB, 0xF8C1},  {874, 0xDE, 0xF8C4},  {874, 0xFC, 0xF8C5},  {874, 0xFF, 0xF8C8},
+      {1257, 0xA1, 0xF8FC}, {1257, 0xA5, 0xF8FD},
+      {1253, 0xAA, 0xF8F9}, {1253, 0xD2, 0xF8FA}, {1253, 0xFF, 0xF8FB},
+      // Undefined bytes without a private-use character stay their C1 control.
+      {1255, 0x81, 0x81},   {874, 0x99, 0x99},    {1257, 0x83, 0x83},   {1253, 0x88, 0x88},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.codePage << " code " << c.code);
+    EXPECT_EQ(codec::ForeignTextFromCodes(Codes({'A', c.code, 'B'}), c.codePage),
+              Codes({'A', c.character, 'B'}));
+    EXPECT_EQ(codec::CodesFromForeignText(Codes({c.character}), c.codePage), Codes({c.code}));
+    // From a program that has the character, not the byte: its own number all the same.
+    EXPECT_EQ(codec::CodesFromForeignText(Codes({c.code}), c.codePage), Codes({c.code}));
+    if (c.character != c.code) EXPECT_FALSE(codec::CodeOfChar(c.codePage, static_cast<char16_t>(c.code)));
+  }
 }
 
 TEST(CodeText, EveryCodeSurvivesGoingOutAndComingBackInEveryCodePage) {

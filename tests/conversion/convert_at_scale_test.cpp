@@ -51,7 +51,7 @@ TEST_P(ConvertAtScale, EveryLengthAroundTheFastPathsEdges) {
   }
   for (const std::size_t n : lengths) {
     ExpectAsRules(RandomCodes(n, static_cast<std::uint32_t>(n)), "random, " + std::to_string(n));
-    ExpectAsRules(ProgramLikeCodes(n, static_cast<std::uint32_t>(n)), "program, " + std::to_string(n));
+    ExpectAsRules(ProgramTextWithStrays(n, static_cast<std::uint32_t>(n)), "program, " + std::to_string(n));
   }
 }
 
@@ -80,7 +80,7 @@ TEST_P(ConvertAtScale, RunsOfTheSpecialCodes) {
 }
 
 TEST_P(ConvertAtScale, AppendsAfterWhatTheOutputHolds) {
-  const std::string codes = ProgramLikeCodes(100000, 9);
+  const std::string codes = ProgramTextWithStrays(100000, 9);
   for (const auto direction : kBothDirections) {
     std::string out = "kept";
     Apis::ConvertCodes(codes, direction, out, GetParam());
@@ -110,7 +110,7 @@ TEST_P(ConvertAtScale, FollowsTheTableWhateverItHolds) {
     Apis::BuildCharTable();
     change.apply();
     ExpectAsRules(RandomCodes(70000, 11), change.what);
-    ExpectAsRules(ProgramLikeCodes(70000, 12), change.what);
+    ExpectAsRules(ProgramTextWithStrays(70000, 12), change.what);
   }
 }
 

@@ -5,15 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/codes.h"
+
 namespace {
 
 using Apis::ConversionDirection;
-
-std::string Codes(std::initializer_list<int> codes) {
-  std::string text;
-  for (const int c : codes) text.push_back(static_cast<char>(c));
-  return text;
-}
+using test_support::Codes;
 
 std::vector<int> AsInts(const std::string& text) {
   std::vector<int> ints;

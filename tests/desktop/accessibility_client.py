@@ -3,7 +3,7 @@
 
 Usage: accessibility_client.py PID WINDOW_ID
 Checks the window as an active frame, its controls' grouping as a panel, the names and
-relations of the panes and the list, the list's value as its text, the title images as
+relations of the panes and the list, the source pane's whole text past a code 0, the list's value as its text, the title images as
 buttons (the pin and the roll-up as check boxes) whose actions pin the window
 (_NET_WM_STATE_ABOVE, read with xprop), roll it up (its height, read with xwininfo) and
 close it (the process ends), the status bar's events when its message changes (keys are
@@ -116,19 +116,27 @@ def checked(obj):
     return obj.getState().contains(pyatspi.STATE_CHECKED)
 
 
+WINDOW_STATE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "window_state.sh")
+
+
+def window_state(command):
+    return subprocess.run(["bash", WINDOW_STATE, command, WINDOW], capture_output=True,
+                          text=True)
+
+
 def stays_on_top():
-    state = subprocess.run(["xprop", "-id", WINDOW, "_NET_WM_STATE"], capture_output=True,
-                           text=True, check=True).stdout
-    return "_NET_WM_STATE_ABOVE" in state
+    return window_state("on-top").returncode == 0
+
+
+def stacks_normally():
+    return window_state("stacks-normally").returncode == 0
 
 
 def window_height():
-    info = subprocess.run(["xwininfo", "-id", WINDOW], capture_output=True, text=True,
-                          check=True).stdout
-    for line in info.splitlines():
-        if line.strip().startswith("Height:"):
-            return int(line.split()[-1])
-    fail("xwininfo gave no height")
+    geometry = window_state("geometry").stdout.split()
+    if len(geometry) != 4 or not geometry[3].isdigit():
+        fail("no height of the window: %r" % geometry)
+    return int(geometry[3])
 
 
 def program_ended():
@@ -198,6 +206,12 @@ def main():
             fail("no text pane named %r" % caption)
         if labelled_by(pane) != [caption]:
             fail("the pane %r is labelled by %r" % (caption, labelled_by(pane)))
+    # The whole text of the source pane, "Mv", a code 0 and "Z": the code 0 as its number,
+    # and the text going on after it.
+    source = find(window, pyatspi.ROLE_TEXT, "Original Program:").queryText()
+    whole = source.getText(0, -1)
+    if whole != "Mv 0 Z" or source.characterCount != len(whole):
+        fail("the source pane's text is %r of %d characters" % (whole, source.characterCount))
     lists = pyatspi.findAllDescendants(window, lambda o: o.getRole() == pyatspi.ROLE_COMBO_BOX)
     if len(lists) != 1 or labelled_by(lists[0]) != ["Convert"]:
         fail("the direction list is labelled by %r" % [labelled_by(l) for l in lists])
@@ -248,7 +262,7 @@ def main():
     wait_for("the pin's state change to be heard",
              lambda: any(k == "object:state-changed:checked" and d == 1 for k, _, _, d in HEARD))
     do(pin, "Toggle")
-    wait_for("the window to stack normally", lambda: not stays_on_top())
+    wait_for("the window to stack normally", stacks_normally)
     wait_for("the pin to be unchecked", lambda: not checked(pin))
 
     # Rolling up to the title row (285 twips, 19 pixels) and out again (506 pixels); the

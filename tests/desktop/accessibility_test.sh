@@ -14,7 +14,8 @@ desktop_begin
 start_session_bus
 # Qt then serves the accessibility bus without waiting for a screen reader to ask.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
-printf 'Mv' >"$DESKTOP_WORK/program.txt"
+# A code 0 in the middle: a screen reader must see the text after it too.
+printf 'Mv\0Z' >"$DESKTOP_WORK/program.txt"
 clipboard_put "$DESKTOP_WORK/program.txt"
 start_morvane
 screenshot "$MAIN" main-window-accessibility

@@ -13,14 +13,23 @@
 # Unix program, which meets the ANSI program through Wine's bridge to the X clipboard (the
 # tool is then built here, in a Wine prefix of the test's own).
 #
+# With PROGRAM notepad, the other program is Wine's own notepad, a Unicode program, as a
+# user has it: it opens a file of those bytes (an ANSI file, read in the code page), its
+# text is copied into Morvane, and Morvane's codes are pasted back and saved, and the saved
+# file must hold the codes byte for byte. Windows reads some bytes that a code page leaves
+# undefined as private-use characters, and only those characters are saved as the bytes.
+#
 # The expected bytes are worked out without the program's code: the coming-in rule by hand
 # (a lone "\n" becomes 13 10, a lone "\r" stays 13) and the conversion of conversion_lib.sh.
 #
-# Usage: ansi_clipboard_test.sh LOCALE CODE_PAGE DIRECTION
+# Usage: ansi_clipboard_test.sh LOCALE CODE_PAGE DIRECTION [PROGRAM]
 #   LOCALE as pl_PL, CODE_PAGE the Windows code page that Wine gives it, DIRECTION 0 ".cat to
-#   .fxi" or 1 ".fxi to .cat"  (MORVANE, DESKTOP_WORK and SHOTS in the environment)
+#   .fxi" or 1 ".fxi to .cat", PROGRAM ansi (the default) or notepad  (MORVANE, DESKTOP_WORK
+#   and SHOTS in the environment)
 
 locale=${1:?locale} code_page=${2:?code page} direction=${3:?direction 0 or 1}
+program=${4:-ansi}
+case $program in ansi | notepad) ;; *) echo "unknown program $program" >&2; exit 2 ;; esac
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/desktop_lib.sh"
 source "$here/conversion_lib.sh"
@@ -101,11 +110,7 @@ expect_ansi() {
   local expected=$1 what=$2
   if ! wait_until "$STEP_TIMEOUT" ansi_equals "$expected"; then
     ansi_get >"$DESKTOP_WORK/ansi.actual" || true
-    note "expected ($expected):"
-    od -An -tu1 "$expected" | head -n 40 >&2
-    note "the ANSI program reads ($DESKTOP_WORK/ansi.actual):"
-    od -An -tu1 "$DESKTOP_WORK/ansi.actual" | head -n 40 >&2
-    cmp -l "$expected" "$DESKTOP_WORK/ansi.actual" | head -n 20 >&2 || true
+    show_codes_against "$expected" "the ANSI program" "$DESKTOP_WORK/ansi.actual"
     # Whether the copy reached the X clipboard at all (the Unix program's copy is there).
     note "the X clipboard holds:"
     timeout 5 xclip -selection clipboard -o -t UTF8_STRING 2>&1 | od -An -tu1 | head -n 3 >&2 || true
@@ -137,29 +142,83 @@ check_conversion
 [ "$(wc -c <"$DESKTOP_WORK/source.codes")" -eq $((255 * (1 + ${#line_end[@]}) + 1)) ] ||
   fail "source codes miscounted"
 
-ansi_put "$DESKTOP_WORK/clipboard.in"
+# Wine's notepad with the file program.txt, in the locale and the tool's prefix; NOTEPAD is
+# its window.
+notepad_file=$DESKTOP_WORK/program.txt
+notepad_run() {
+  morvane_wine_vars "$TOOL_PREFIX" && cd "$DESKTOP_WORK" && exec wine notepad program.txt
+}
+start_notepad() {
+  cp "$DESKTOP_WORK/clipboard.in" "$notepad_file"
+  in_locale notepad_run >"$DESKTOP_WORK/notepad.log" 2>&1 &
+  STARTED_PIDS+=($!)
+  NOTEPAD=$(find_window 'program') || fail "Wine's notepad did not open program.txt"
+}
+# Keys to notepad, once it has the focus.
+notepad_keys() {
+  timeout "$STEP_TIMEOUT" xdotool windowactivate --sync "$NOTEPAD" >/dev/null 2>&1 || true
+  wait_until "$STEP_TIMEOUT" eval '[ "$(xdotool getwindowfocus)" = "$NOTEPAD" ]' ||
+    fail "notepad did not get the keyboard focus"
+  xdotool key "$@"
+}
+file_equals() { cmp -s "$notepad_file" "$1"; }
+# Pastes the clipboard over notepad's text and saves it; waits until the file holds exactly
+# the bytes of file $1.
+expect_notepad_saves() {
+  local expected=$1 what=$2
+  notepad_keys ctrl+a ctrl+v ctrl+s
+  if ! wait_until "$STEP_TIMEOUT" file_equals "$expected"; then
+    note "expected ($expected):"
+    od -An -tu1 "$expected" | head -n 40 >&2
+    note "notepad saved ($notepad_file):"
+    od -An -tu1 "$notepad_file" | head -n 40 >&2
+    cmp -l "$expected" "$notepad_file" | head -n 20 >&2 || true
+    timeout 10 import -window root "$SHOTS/notepad-$locale-direction-$direction-failed.png" || true
+    fail "$what"
+  fi
+  # Main is where the next copy is made.
+  timeout "$STEP_TIMEOUT" xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
+  wait_for_main_focus "the main window did not get the focus back from notepad"
+}
+
+if [ "$program" = notepad ]; then
+  start_notepad
+  notepad_keys ctrl+a ctrl+c
+else
+  ansi_put "$DESKTOP_WORK/clipboard.in"
+fi
 # The Unix program reads the clipboard as soon as it starts: first Wine's bridge must have
-# offered the ANSI program's text to X, as it has long done when a user switches programs.
+# offered the other program's text to X, as it has long done when a user switches programs.
 if [ -z "${CLIPBOARD_TOOL:-}" ]; then
   wait_until "$STEP_TIMEOUT" clipboard_has_text ||
-    fail "Wine's bridge did not offer the ANSI program's text on the X clipboard"
+    fail "Wine's bridge did not offer the $program program's text on the X clipboard"
 fi
 start_morvane
 
 copy_pane source
-expect_ansi "$DESKTOP_WORK/source.codes" \
-  "the ANSI program does not read back the source pane's codes ($locale, code page $code_page)"
-# The locale that goes with the copy is one of the same code page, so that Windows makes the
-# same text of the 8-bit text as the program offers beside it.
-clipboard_code_page=$(in_locale ansi_tool locale-code-page | tr -d '\r')
-[ "$clipboard_code_page" = "$code_page" ] ||
-  fail "the clipboard's locale has code page ${clipboard_code_page:-none}, not $code_page"
+if [ "$program" = notepad ]; then
+  expect_notepad_saves "$DESKTOP_WORK/source.codes" \
+    "notepad does not save the source pane's codes ($locale, code page $code_page)"
+else
+  expect_ansi "$DESKTOP_WORK/source.codes" \
+    "the ANSI program does not read back the source pane's codes ($locale, code page $code_page)"
+  # The locale that goes with the copy is one of the same code page, so that Windows makes
+  # the same text of the 8-bit text as the program offers beside it.
+  clipboard_code_page=$(in_locale ansi_tool locale-code-page | tr -d '\r')
+  [ "$clipboard_code_page" = "$code_page" ] ||
+    fail "the clipboard's locale has code page ${clipboard_code_page:-none}, not $code_page"
+fi
 
 choose_direction "$direction"
 click_convert
 copy_pane result
-expect_ansi "$DESKTOP_WORK/result.codes" \
-  "the ANSI program does not read the converted codes ($locale, direction $direction)"
+if [ "$program" = notepad ]; then
+  expect_notepad_saves "$DESKTOP_WORK/result.codes" \
+    "notepad does not save the converted codes ($locale, direction $direction)"
+else
+  expect_ansi "$DESKTOP_WORK/result.codes" \
+    "the ANSI program does not read the converted codes ($locale, direction $direction)"
+fi
 
-screenshot "$MAIN" "ansi-clipboard-$locale-direction-$direction"
-note "PASS: an ANSI program's clipboard in $locale (code page $code_page), direction $direction"
+screenshot "$MAIN" "$program-clipboard-$locale-direction-$direction"
+note "PASS: the clipboard of $program in $locale (code page $code_page), direction $direction"

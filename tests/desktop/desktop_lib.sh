@@ -29,6 +29,8 @@ FRAME1_LEFT=120
 FRAME1_TOP=6600
 
 STARTED_PIDS=()
+# Runtime folders a test makes besides its own (for a server run as another user).
+EXTRA_RUNTIME_DIRS=()
 
 fail() {
   printf 'FAIL: %s\n' "$*" >&2
@@ -49,6 +51,7 @@ stop_everything() {
     wait "$pid" 2>/dev/null || true
   done
   if [ -n "${DESKTOP_RUNTIME:-}" ]; then rm -rf "$DESKTOP_RUNTIME"; fi
+  for dir in "${EXTRA_RUNTIME_DIRS[@]}"; do rm -rf "$dir"; done
   if [ "$status" -ne 0 ] && [ -d "$DESKTOP_WORK" ]; then
     for log in "$DESKTOP_WORK"/*.log; do
       [ -s "$log" ] && { note "--- $(basename "$log")"; tail -n 20 "$log" >&2; }
@@ -175,8 +178,11 @@ window_manager_answers() {
   set_desktop_count $((count + 1)) && set_desktop_count "$count"
 }
 
+# OPENBOX_CONFIG, where set, is the rc.xml that openbox runs with instead of its own.
 start_window_manager() {
-  openbox --sm-disable >"$DESKTOP_WORK/openbox.log" 2>&1 &
+  local config=()
+  if [ -n "${OPENBOX_CONFIG:-}" ]; then config=(--config-file "$OPENBOX_CONFIG"); fi
+  openbox --sm-disable "${config[@]}" >"$DESKTOP_WORK/openbox.log" 2>&1 &
   STARTED_PIDS+=($!)
   wait_until "$STEP_TIMEOUT" window_manager_running || fail "openbox did not start"
   window_manager_answers || fail "openbox does not answer requests"
@@ -214,17 +220,23 @@ clipboard_equals() {
   cmp -s <(clipboard_get) "$1"
 }
 
+# Shows the codes of the expected file $1 and of file $3, what $2 read, and where they differ.
+show_codes_against() {
+  local expected=$1 reader=$2 actual=$3
+  note "expected ($expected):"
+  od -An -tu1 "$expected" | head -n 40 >&2
+  note "$reader reads ($actual):"
+  od -An -tu1 "$actual" | head -n 40 >&2
+  cmp -l "$expected" "$actual" | head -n 20 >&2 || true
+}
+
 # Waits until the clipboard holds exactly the bytes of file $1; a copy reaches the
 # clipboard once the program has handled the keys, so this polls.
 expect_clipboard() {
   local expected=$1 what=$2
   if ! wait_until "$STEP_TIMEOUT" clipboard_equals "$expected"; then
     clipboard_get >"$DESKTOP_WORK/clipboard.actual" || true
-    note "expected ($expected):"
-    od -An -tx1 "$expected" | head -n 40 >&2
-    note "clipboard ($DESKTOP_WORK/clipboard.actual):"
-    od -An -tx1 "$DESKTOP_WORK/clipboard.actual" | head -n 40 >&2
-    cmp "$expected" "$DESKTOP_WORK/clipboard.actual" >&2 || true
+    show_codes_against "$expected" "the clipboard" "$DESKTOP_WORK/clipboard.actual"
     fail "$what"
   fi
 }
@@ -241,21 +253,35 @@ launch_morvane() {
 start_morvane() {
   launch_morvane
   find_main_window
+  wait_for_clipboard_text
+}
+
+# The window says "reading the clipboard..." from its first picture on, until the
+# clipboard's text is in the source pane: a blank status line means the text is there only
+# in a window that has been painted (one that has not shows a single colour there too).
+wait_for_clipboard_text() {
+  wait_until "$STEP_TIMEOUT" main_window_painted || fail "the main window was never painted"
   wait_until "$STEP_TIMEOUT" status_line_is_blank ||
     fail "the status line still says the clipboard is being read"
 }
 
-# The colours of the main window's status line, inside its border: one while it is empty.
-# The line is 499 x 13 pixels at (3, 490) of the 505 pixels wide window at a scale of 1.
-status_line_colours() {
+# The number of colours in a part of the main window given as "left top width height" in
+# pixels of the 505 pixels wide window at a scale of 1, whatever its scale.
+main_window_colours() {
   local crop
-  crop=$(window_geometry "$MAIN" | awk '{ s = $3 / 505
-    printf "%dx%d+%d+%d", 499 * s, 13 * s, int(3 * s + 0.999), int(490 * s + 0.999) }')
+  crop=$(window_geometry "$MAIN" | awk -v l="$1" -v t="$2" -v w="$3" -v h="$4" '{ s = $3 / 505
+    printf "%dx%d+%d+%d", w * s, h * s, int(l * s + 0.999), int(t * s + 0.999) }')
   timeout 10 import -window "$MAIN" -crop "$crop" +repage -format %k info:-
 }
-# Until the clipboard's text is in the source pane, the status line says it is being read.
+
+# The colours of the main window's status line, inside its border: one while it is empty.
+# The line is 499 x 13 pixels at (3, 490).
+status_line_colours() { main_window_colours 3 490 499 13; }
 status_line_is_blank() { [ "$(status_line_colours)" = 1 ]; }
 status_line_has_text() { [ "$(status_line_colours)" -gt 1 ]; }
+# The title strip's gradient (the title label, 427 x 17 pixels at (32, 1)) is there once
+# the window has been painted; a window without its picture shows a colour or two there.
+main_window_painted() { [ "$(main_window_colours 32 1 427 17)" -gt 16 ]; }
 
 # Sets MAIN to the program's visible main window, once it is shown.
 find_main_window() {
@@ -299,15 +325,18 @@ window_is_gone() {
   [ -z "$(visible_windows_named "$1")" ]
 }
 
+WINDOW_STATE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/window_state.sh
+
 # Prints "x y width height" of a window in screen pixels.
-window_geometry() {
-  xwininfo -id "$1" | awk '
-    /Absolute upper-left X:/ { x = $NF }
-    /Absolute upper-left Y:/ { y = $NF }
-    /^ *Width:/ { w = $NF }
-    /^ *Height:/ { h = $NF }
-    END { print x, y, w, h }'
-}
+window_geometry() { bash "$WINDOW_STATE" geometry "$1"; }
+
+# Whether the window manager keeps the main window above others, or stacks it as any.
+stays_on_top() { bash "$WINDOW_STATE" on-top "$MAIN"; }
+stacks_normally() { bash "$WINDOW_STATE" stacks-normally "$MAIN"; }
+
+# The main window's pixel at (x, y) as "r,g,b".
+pixel() { bash "$WINDOW_STATE" pixel "$MAIN" "$1" "$2"; }
+pixel_is() { [ "$(pixel "$1" "$2")" = "$3" ]; }
 
 geometry_is() {
   [ "$(window_geometry "$1")" = "$2" ]

@@ -22,7 +22,7 @@ menu_shown() {
   local window
   for window in $(xwininfo -root -children | awk '/^ +0x/ { print $1 }'); do
     [ "$((window))" -eq "$(($1))" ] && continue
-    xwininfo -id "$window" | grep -q 'Map State: IsViewable' || continue
+    window_is_viewable "$window" || continue
     xwininfo -id "$window" | grep -q -- '-geometry 1x1+' && continue
     xprop -id "$window" WM_CLASS | grep -q morvane && continue
     return 0
@@ -32,12 +32,6 @@ menu_shown() {
 
 menu_closed() { ! menu_shown "$1"; }
 
-# The window's pixel at (x, y) as "r,g,b".
-pixel() {
-  timeout 10 import -window "$MAIN" -crop "1x1+$1+$2" +repage -depth 8 txt:- |
-    sed -n 's/^0,0: *(\([0-9]*,[0-9]*,[0-9]*\)).*/\1/p'
-}
-pixel_is() { [ "$(pixel "$1" "$2")" = "$3" ]; }
 pixel_is_not() { ! pixel_is "$@"; }
 
 # A point on the focus frame of the button at (left, top, width, height) in twips inside
@@ -47,8 +41,6 @@ focus_frame_point() {
 }
 FOCUS_FRAME=0,0,192  # the title strip's blue
 
-stays_on_top() { xprop -id "$MAIN" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
-stacks_normally() { ! stays_on_top; }
 morvane_ended() { ! morvane_running; }
 
 desktop_begin

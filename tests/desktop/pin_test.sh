@@ -6,13 +6,6 @@
 
 source "$(dirname "$0")/desktop_lib.sh"
 
-stays_on_top() {
-  xprop -id "$MAIN" _NET_WM_STATE | grep -q '_NET_WM_STATE_ABOVE'
-}
-stacks_normally() {
-  xprop -id "$MAIN" _NET_WM_STATE >/dev/null && ! stays_on_top
-}
-
 desktop_begin
 start_morvane
 geometry=$(window_geometry "$MAIN")

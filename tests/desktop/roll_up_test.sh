@@ -7,13 +7,6 @@
 
 source "$(dirname "$0")/desktop_lib.sh"
 
-# The window's pixel at (x, y) as "r,g,b".
-pixel() {
-  timeout 10 import -window "$MAIN" -crop "1x1+$1+$2" +repage -depth 8 txt:- |
-    sed -n 's/^0,0: *(\([0-9]*,[0-9]*,[0-9]*\)).*/\1/p'
-}
-pixel_is() { [ "$(pixel "$1" "$2")" = "$3" ]; }
-
 desktop_begin
 start_morvane
 read -r x y width height < <(window_geometry "$MAIN")

@@ -7,7 +7,10 @@
 #                                       About window (the compositor moves them), and the
 #                                       pin is disabled: a click on it changes nothing
 #        wayland_test.sh both           DISPLAY and WAYLAND_DISPLAY, no QT_QPA_PLATFORM:
-#                                       the program chooses X11
+#                                       the program chooses Wayland under weston
+#        wayland_test.sh x11-by-environment | x11-by-argument
+#                                       the same with QT_QPA_PLATFORM=xcb, or -platform xcb
+#                                       over QT_QPA_PLATFORM=wayland: the program takes X11
 # (MORVANE, DESKTOP_WORK and SHOTS in the environment)
 
 source "$(dirname "$0")/desktop_lib.sh"
@@ -335,15 +338,36 @@ expect_about_stays_over_main() {
   note "ok: the About window stays in front of the main window after a click on it"
 }
 
+# With DISPLAY and WAYLAND_DISPLAY both set and no platform chosen, the program asks the
+# compositor what it is: weston leaves an X11 window where it is, so the program is a
+# Wayland client there, drawn on weston's output, and no X11 window of its appears.
 both_displays() {
   note "program with both DISPLAY and WAYLAND_DISPLAY, no platform chosen"
+  park_pointer
   WAYLAND_DISPLAY="$WAYLAND_SOCKET" XDG_SESSION_TYPE=wayland "$MORVANE" \
+    >"$DESKTOP_WORK/morvane.log" 2>&1 &
+  STARTED_PIDS+=($!)
+  expect_window "w == MAIN_W && h == MAIN_H" "the main window is shown on weston's output"
+  [ -z "$(visible_windows_named '^Morvane$')" ] || fail "the program made an X11 window under weston"
+  note "ok: the program chose Wayland under weston"
+}
+
+# The user's choice of platform wins: QT_QPA_PLATFORM=xcb, or Qt's -platform argument over
+# QT_QPA_PLATFORM=wayland, gives an X11 window on the X server.
+x11_chosen() {
+  local how=$1 command=("$MORVANE")
+  note "program with both DISPLAY and WAYLAND_DISPLAY, X11 chosen by $how"
+  case "$how" in
+    environment) command=(env QT_QPA_PLATFORM=xcb "$MORVANE") ;;
+    argument) command=(env QT_QPA_PLATFORM=wayland "$MORVANE" -platform xcb) ;;
+  esac
+  WAYLAND_DISPLAY="$WAYLAND_SOCKET" XDG_SESSION_TYPE=wayland "${command[@]}" \
     >"$DESKTOP_WORK/morvane.log" 2>&1 &
   STARTED_PIDS+=($!)
   MAIN=$(find_window '^Morvane$') || fail "no X11 window of the program appeared"
   wait_until "$STEP_TIMEOUT" window_is_viewable "$MAIN" || fail "the X11 window is not shown"
   xprop -id "$MAIN" WM_CLASS | grep -q '"morvane"' || fail "the X11 window is not the program's"
-  note "ok: the program chose X11"
+  note "ok: the program took X11 as the user chose by $how"
 }
 
 desktop_prepare
@@ -352,6 +376,8 @@ start_weston
 case "$1" in
   only-wayland) only_wayland ;;
   both) both_displays ;;
-  *) fail "usage: wayland_test.sh only-wayland | both" ;;
+  x11-by-environment) x11_chosen environment ;;
+  x11-by-argument) x11_chosen argument ;;
+  *) fail "usage: wayland_test.sh only-wayland | both | x11-by-environment | x11-by-argument" ;;
 esac
 note "PASS: wayland $1"

@@ -8,11 +8,9 @@
 
 #include <utility>
 
-#ifdef MORVANE_HAVE_QPA
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
-#endif
 
 #include "about_window/frm_info.h"
 #include "chrome/state.h"
@@ -169,12 +167,10 @@ class Announcements {
   }
   // Qt hands events to the handler only while a screen reader is active.
   static bool CanListen() {
-#ifdef MORVANE_HAVE_QPA
     if (QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility()) {
       platform->setActive(true);
       return true;
     }
-#endif
     return false;
   }
   ~Announcements() {

@@ -10,13 +10,10 @@
 #include <memory>
 
 #include "main_window/frm_convert.h"
+#include "tests/support/codes.h"
 #include "toolkit/twips.h"
 
-inline QString Codes(std::initializer_list<int> codes) {
-  QString text;
-  for (const int c : codes) text += QChar(c);
-  return text;
-}
+inline constexpr auto Codes = &test_support::Codes<QString>;
 
 class WindowTest : public ::testing::Test {
  protected:

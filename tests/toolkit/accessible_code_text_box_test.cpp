@@ -8,15 +8,12 @@
 #include <QTextCursor>
 #include <random>
 
+#include "tests/support/codes.h"
 #include "toolkit/code_text_box.h"
 
 namespace {
 
-QString Codes(std::initializer_list<int> codes) {
-  QString text;
-  for (const int c : codes) text += QChar(c);
-  return text;
-}
+constexpr auto Codes = &test_support::Codes<QString>;
 
 class AccessibleCodeTextBoxTest : public ::testing::Test {
  protected:

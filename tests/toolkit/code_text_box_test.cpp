@@ -15,19 +15,12 @@
 #include <algorithm>
 #include <random>
 
+#include "tests/support/codes.h"
+
 namespace {
 
-QString Codes(std::initializer_list<int> codes) {
-  QString text;
-  for (const int c : codes) text += QChar(c);
-  return text;
-}
-
-QString AllCodes() {
-  QString all;
-  for (int k = 0; k < 256; ++k) all += QChar(k);
-  return all;
-}
+constexpr auto Codes = &test_support::Codes<QString>;
+constexpr auto AllCodes = &test_support::AllCodes<QString>;
 
 class CodeTextBoxTest : public ::testing::Test {
  protected:

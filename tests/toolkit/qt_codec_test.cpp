@@ -9,15 +9,12 @@
 
 #include "codec/convert_code_text.h"
 #include "platform/platform.h"
+#include "tests/support/codes.h"
 #include "tests/support/scoped_code_page.h"
 
 namespace {
 
-QString Codes(std::initializer_list<int> codes) {
-  QString text;
-  for (const int c : codes) text += QChar(c);
-  return text;
-}
+constexpr auto Codes = &test_support::Codes<QString>;
 
 TEST(QtCodec, TheCodePageInUseIsTheDefaultOne) {
   // The tests' main chose 1252.
@@ -78,6 +75,14 @@ TEST(CodeTextMimeData, TakesTheAnsiBytesUnlessTheUnicodeTextHasMore) {
        QString::fromUtf8("\u20AC\u4E2D"), QString::fromUtf8("\u0080\u4E2D")},
       {"a letter of another code page: the Unicode text", 1251, QByteArray("\xC0?"),
        QString::fromUtf8("\u0410\u0104"), Codes({0xC0, 0x0104})},
+      // Windows reads the byte 217 of 1255 as U+F88D, so a U+00D9 has no byte there: the
+      // "?" is Windows' own stand-in, and the Unicode text gives the code.
+      {"a U+00kk whose byte is private-use: the Unicode text", 1255, QByteArray("A?B"),
+       QString::fromUtf8("A\u00D9B"), Codes({'A', 217, 'B'})},
+      {"the private-use characters: the bytes", 1255, QByteArray("\xD9\xFF"),
+       QString::fromUtf8("\uF88D\uF896"), Codes({0xD9, 0xFF})},
+      {"a real question mark stays 63", 1253, QByteArray("?\xAA"),
+       QString::fromUtf8("?\uF8F9"), Codes({63, 0xAA})},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(toolkit::CodesFromAnsiText(c.bytes, c.unicode, c.codePage), c.codes) << c.what;

@@ -1,6 +1,6 @@
 #pragma once
-// Reproducible inputs for the benchmarks: uniformly random codes, and text shaped like a
-// calculator program (short lines of printable codes with symbols above 127).
+// Reproducible inputs for the tests and the benchmarks: uniformly random codes, and text
+// shaped like a calculator program (short lines of printable codes with symbols above 127).
 
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 #include "conversion/char_table.h"
 
-namespace bench {
+namespace samples {
 
 std::string RandomCodes(std::size_t size, std::uint32_t seed = 1);
 
@@ -17,4 +17,8 @@ std::string RandomCodes(std::size_t size, std::uint32_t seed = 1);
 // .fxi: 13, 10).
 std::string ProgramText(std::size_t size, Apis::ConversionDirection from, std::uint32_t seed = 1);
 
-}  // namespace bench
+// .cat program text with what trips a conversion up among the codes of its lines: marks
+// 183 away from a carriage return, lone carriage returns and codes 0.
+std::string ProgramTextWithStrays(std::size_t size, std::uint32_t seed);
+
+}  // namespace samples

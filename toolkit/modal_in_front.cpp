@@ -1,0 +1,26 @@
+#include "toolkit/modal_in_front.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QWindow>
+
+#include "platform/platform.h"
+#include "toolkit/screen.h"
+
+namespace toolkit {
+
+ModalInFront::ModalInFront(QWidget& modal) : modal_(modal) {
+  QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &context_, [this](QWindow* focus) {
+    if (focus != nullptr && focus != modal_.windowHandle() && modal_.isVisible()) BringBack();
+  });
+}
+
+void ModalInFront::BringBack() {
+  // Qt matches the keys of the focused window against the shortcuts of its active window.
+  QApplication::setActiveWindow(&modal_);
+  modal_.raise();
+  modal_.activateWindow();
+  if (!CanPlaceWindows()) platform::MapWindowAnew(modal_);
+}
+
+}  // namespace toolkit

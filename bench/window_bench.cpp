@@ -105,7 +105,7 @@ int FillProbe(int argc, char* argv[], double megabytes, bool plainQt) {
   pane.show();
   QApplication::processEvents();
   const auto bytes = static_cast<std::size_t>(megabytes * 1e6);
-  const std::string program = bench::ProgramText(bytes, Apis::ConversionDirection::FxiToCat);
+  const std::string program = samples::ProgramText(bytes, Apis::ConversionDirection::FxiToCat);
   QString codes = QString::fromLatin1(program.data(), static_cast<qsizetype>(program.size()));
   const auto [peakBefore, before] = ResidentMegabytes();
   if (plainQt) {

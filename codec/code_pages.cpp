@@ -292,14 +292,10 @@ const CodePageTable& TableOrWestern(int codePage) {
 
 // Every character of the code page with its code, looked up in constant time: text coming in
 // is looked up a character at a time.
-CharCodes::CharCodes(std::span<const char16_t, 128> high, std::span<const PrivateUseByte> privateUse)
-    : codePlusOne_(0x10000, 0) {
+CharCodes::CharCodes(std::span<const char16_t, 128> high) : codePlusOne_(0x10000, 0) {
   for (unsigned code = 0; code < 0x80; ++code) codePlusOne_[code] = static_cast<std::uint16_t>(code + 1);
   for (std::size_t i = 0; i < high.size(); ++i) {
     codePlusOne_[high[i]] = static_cast<std::uint16_t>(0x80 + i + 1);
-  }
-  for (const PrivateUseByte& byte : privateUse) {
-    codePlusOne_[byte.character] = static_cast<std::uint16_t>(byte.code + 1);
   }
 }
 
@@ -342,7 +338,7 @@ const CharCodes& CharCodesOf(int codePage) {
   // Made on first use, for the one or two code pages that a run uses.
   static std::array<std::unique_ptr<const CharCodes>, kTables.size()> made;
   static std::array<std::once_flag, kTables.size()> once;
-  std::call_once(once[index], [&] { made[index] = std::make_unique<const CharCodes>(table.high, table.privateUse); });
+  std::call_once(once[index], [&] { made[index] = std::make_unique<const CharCodes>(table.high); });
   return *made[index];
 }
 

@@ -35,7 +35,8 @@ std::optional<unsigned char> CodeOfChar(int codePage, char16_t character);
 // constant time.
 class CharCodes {
  public:
-  CharCodes(std::span<const char16_t, 128> high, std::span<const PrivateUseByte> privateUse);
+  // The characters of 0x80-0xFF, private-use ones included.
+  explicit CharCodes(std::span<const char16_t, 128> high);
   std::optional<unsigned char> Of(char16_t character) const {
     const std::uint16_t codePlusOne = codePlusOne_[character];
     if (codePlusOne == 0) return std::nullopt;

@@ -2,6 +2,9 @@
 // the character after the caret, which the symbol fonts do not show.
 #include "main_window/frm_convert.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
+
 #include "toolkit/qt_codec.h"
 
 void frmConvert::WireStatusHandlers() {
@@ -63,14 +66,43 @@ QString frmConvert::CodeAfterCaret(int Index) {
                    : QStringLiteral("U+%1").arg(static_cast<uint>(k), 4, 16, QLatin1Char('0')).toUpper();
 }
 
+namespace {
+
+// Keys that never move the caret: the modifiers, and Insert, which Orca holds as its own
+// modifier while it moves the caret itself (a move then is Orca's, not the key's).
+bool MovesNoCaret(const QEvent& event) {
+  switch (static_cast<const QKeyEvent&>(event).key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_Insert:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 // Notes a key or a button going down in a pane: the caret move it makes is said on its
 // release.
 bool frmConvert::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress:
+      if (!MovesNoCaret(*event)) userMovesCaret_ = true;
+      break;
+    case QEvent::MouseMove:
+      // Only a drag moves the caret; the pointer passing over the pane does not.
+      if (static_cast<const QMouseEvent*>(event)->buttons() != Qt::NoButton) userMovesCaret_ = true;
+      break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
     case QEvent::InputMethod:
       userMovesCaret_ = true;
       break;

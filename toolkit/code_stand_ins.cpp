@@ -18,9 +18,10 @@ constexpr char16_t kFormFeed = 12;
 
 bool IsSpace(int code) { return code == 32 || code == 160; }
 
-// Qt's shaping lays a soft hyphen out as nothing, in any font, and a layout format cannot
-// give it room (Qt before 6.9 has no way to show it).
-constexpr int kSoftHyphen = 173;
+// Qt's shaping lays a soft hyphen out as nothing, in any font, as it does a form feed: no
+// format of their own gives them room, so the character before them makes it.
+constexpr char16_t kSoftHyphen = 173;
+bool LaidOutAsNothing(QChar c) { return c == QChar(kFormFeed) || c == QChar(kSoftHyphen); }
 
 // Whether the font shows `c` with a mark of its own: a glyph of its own that draws
 // something. Qt lays out a missing glyph as the font's empty box.
@@ -49,7 +50,11 @@ void CodeStandIns::SetFont(const QFont& font) {
   for (int code = 0; code < 256; ++code) {
     const QChar c(code);
     advance_[static_cast<std::size_t>(code)] = metrics.horizontalAdvance(c);
-    if (IsSpace(code) || code == kSoftHyphen) continue;
+    if (IsSpace(code)) continue;
+    if (code == kSoftHyphen) {
+      drawn.set(static_cast<std::size_t>(code));
+      continue;
+    }
     if (!HasVisibleGlyph(raw, c)) {
       drawn.set(static_cast<std::size_t>(code));
       continue;
@@ -103,11 +108,10 @@ void CodeStandIns::highlightBlock(const QString& text) {
     if (code < 0) continue;
     if (room.empty()) room.assign(static_cast<std::size_t>(text.size()), 0);
     const char16_t c = text[i].unicode();
-    if (c == kFormFeed) {
-      // Qt lays a form feed out as nothing, and no format of its own gives it room: the
-      // character before it makes the room (none at the start of a line).
+    if (LaidOutAsNothing(text[i])) {
+      // The character before the run makes the room (none at the start of a line).
       int start = i;
-      while (start > 0 && text[start - 1] == QChar(kFormFeed)) --start;
+      while (start > 0 && LaidOutAsNothing(text[start - 1])) --start;
       if (start > 0) room[static_cast<std::size_t>(start - 1)] += cellWidth_;
       continue;
     }
@@ -154,13 +158,13 @@ void CodeStandIns::Paint(QPainter& painter, const QTextBlock& block, QPointF ori
       if (code < 0) continue;
       qreal left = at.x() + line.cursorToX(i);
       qreal right = at.x() + line.cursorToX(i + 1);
-      if (text[i] == QChar(kFormFeed)) {
-        // Form feeds have their room before them, made by the character before the run.
+      if (LaidOutAsNothing(text[i])) {
+        // These have their room before them, made by the character before the run.
         int start = i;
-        while (start > 0 && text[start - 1] == QChar(kFormFeed)) --start;
+        while (start > 0 && LaidOutAsNothing(text[start - 1])) --start;
         if (start == 0) continue;
         int end = i + 1;
-        while (end < text.size() && text[end] == QChar(kFormFeed)) ++end;
+        while (end < text.size() && LaidOutAsNothing(text[end])) ++end;
         left = at.x() + line.cursorToX(start) - (end - i) * cellWidth_;
         right = left + cellWidth_;
       }

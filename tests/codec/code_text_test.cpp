@@ -82,7 +82,9 @@ TEST(CodeText, UndefinedBytesGoOutAsWindowsReadsThem) {
     EXPECT_EQ(codec::CodesFromForeignText(Codes({c.character}), c.codePage), Codes({c.code}));
     // From a program that has the character, not the byte: its own number all the same.
     EXPECT_EQ(codec::CodesFromForeignText(Codes({c.code}), c.codePage), Codes({c.code}));
-    if (c.character != c.code) EXPECT_FALSE(codec::CodeOfChar(c.codePage, static_cast<char16_t>(c.code)));
+    if (c.character != c.code) {
+      EXPECT_FALSE(codec::CodeOfChar(c.codePage, static_cast<char16_t>(c.code)));
+    }
   }
 }
 

@@ -37,13 +37,14 @@ source "$here/../../windows/wine-env.sh"
 
 if [ -z "${CLIPBOARD_TOOL:-}" ]; then
   for tool in wine x86_64-w64-mingw32-gcc localedef; do
-    command -v "$tool" >/dev/null || { note "SKIP: no $tool here (./dev windows installs it)"; exit 77; }
+    command -v "$tool" >/dev/null || { note "SKIP: no $tool here (./dev test installs it)"; exit 77; }
   done
 fi
 
 # Beside the Unix program the tool has a Wine prefix of its own in the test's folder, whose
 # server outlives the test's processes for a while: it is ended before the folder is
-# emptied and when the test ends.
+# emptied and when the test ends. A test that passed removes the prefix too: some 700 MB
+# each, for every locale and direction.
 own_prefix=$DESKTOP_WORK/prefix
 stop_own_prefix() {
   [ -z "${CLIPBOARD_TOOL:-}" ] && [ -d "$own_prefix" ] || return 0
@@ -52,7 +53,9 @@ stop_own_prefix() {
 stop_own_prefix
 
 desktop_begin
-trap 'status=$?; stop_own_prefix; stop_everything "$status"' EXIT
+trap 'status=$?; stop_own_prefix
+      [ "$status" -ne 0 ] || [ -n "${CLIPBOARD_TOOL:-}" ] || rm -rf "$own_prefix" "$own_prefix-fonts"
+      stop_everything "$status"' EXIT
 
 # The locale, for Wine and for the program alike. The test's own tools stay in theirs
 # (ImageMagick, for one, misreads its options in a Turkish locale).
@@ -152,7 +155,13 @@ start_notepad() {
   cp "$DESKTOP_WORK/clipboard.in" "$notepad_file"
   in_locale notepad_run >"$DESKTOP_WORK/notepad.log" 2>&1 &
   STARTED_PIDS+=($!)
-  NOTEPAD=$(find_window 'program') || fail "Wine's notepad did not open program.txt"
+  # Found by X alone: notepad gets only keys, so Wine's idea of its place does not matter
+  # (and its title is in the locale's language).
+  wait_until "$STEP_TIMEOUT" notepad_shown || fail "Wine's notepad did not open program.txt"
+}
+notepad_shown() {
+  NOTEPAD=$(xdotool search --onlyvisible --name '^program\.txt' 2>/dev/null | head -n 1)
+  [ -n "$NOTEPAD" ]
 }
 # Keys to notepad, once it has the focus.
 notepad_keys() {
@@ -218,6 +227,44 @@ if [ "$program" = notepad ]; then
 else
   expect_ansi "$DESKTOP_WORK/result.codes" \
     "the ANSI program does not read the converted codes ($locale, direction $direction)"
+fi
+
+# A Unicode text in notepad with the characters U+00kk of the bytes k that Windows reads
+# as private-use characters here (as measured under Wine): the code page has no byte for
+# them, and Windows offers "?" in their place as the 8-bit text. Pasted into the source
+# pane, each is code k all the same, never 63, and goes out as byte k.
+case $code_page in
+  1255) private_use=(217 218 219 220 221 222 223 251 252 255) ;;
+  874) private_use=(219 220 221 222 252 253 254 255) ;;
+  1253) private_use=(170 210 255) ;;
+  1257) private_use=(161 165) ;;
+  *) private_use=() ;;
+esac
+if [ "$program" = notepad ] && [ "${#private_use[@]}" -gt 0 ]; then
+  {
+    printf '\xef\xbb\xbfA'
+    for code in "${private_use[@]}"; do perl -e 'binmode STDOUT, ":utf8"; print chr(shift)' "$code"; done
+    printf 'B'
+  } >"$DESKTOP_WORK/unicode.txt"
+  { printf 'A'; codes "${private_use[@]}"; printf 'B'; } >"$DESKTOP_WORK/unicode.codes"
+  notepad_unicode() {
+    morvane_wine_vars "$TOOL_PREFIX" && cd "$DESKTOP_WORK" && exec wine notepad unicode.txt
+  }
+  in_locale notepad_unicode >"$DESKTOP_WORK/notepad-unicode.log" 2>&1 &
+  STARTED_PIDS+=($!)
+  unicode_shown() {
+    NOTEPAD=$(xdotool search --onlyvisible --name '^unicode\.txt' 2>/dev/null | head -n 1)
+    [ -n "$NOTEPAD" ]
+  }
+  wait_until "$STEP_TIMEOUT" unicode_shown || fail "Wine's notepad did not open unicode.txt"
+  notepad_keys ctrl+a ctrl+c
+  timeout "$STEP_TIMEOUT" xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
+  wait_for_main_focus "the main window did not get the focus back from notepad"
+  click_source_pane
+  xdotool key ctrl+a ctrl+v
+  copy_pane source
+  expect_ansi "$DESKTOP_WORK/unicode.codes" \
+    "characters without a byte in code page $code_page did not keep their codes"
 fi
 
 screenshot "$MAIN" "$program-clipboard-$locale-direction-$direction"

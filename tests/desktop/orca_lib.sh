@@ -46,12 +46,31 @@ start_orca() {
 
 # The utterances in Orca's debug file since line MARK, one a line; the lines read are
 # counted in READ (only whole ones: Orca may be writing the last).
+# An utterance that ends in a line break (a line of a text, as flat review reads it) goes
+# on over the next lines of the file: it is read whole, without its line breaks, and one
+# whose end is not written yet is left for the next reading.
 read_utterances() {
-  local snapshot="$DESKTOP_WORK/orca-since-mark"
+  local snapshot="$DESKTOP_WORK/orca-since-mark" parsed
   tail -n +"$((MARK + 1))" "$ORCA_LOG" >"$snapshot"
-  READ=$(wc -l <"$snapshot")
-  mapfile -t SAID < <(head -n "$READ" "$snapshot" |
-    sed -n "s/^[0-9:.]* - SPEECH OUTPUT: '\(.*\)' *{.*\$/\1/p")
+  parsed=$(perl -ne '
+    $whole = /\n\z/;
+    if (defined $open) {
+      $open .= $_;
+    } elsif (/^[0-9:.]* - SPEECH OUTPUT: (.*)/s) {
+      $open = $1;
+    } else {
+      $done = $. if $whole;
+      next;
+    }
+    if ($whole && $open =~ /\A\x27(.*)\x27 *\[?\{.*\n\z/s) {
+      ($said = $1) =~ s/\n\s*//g;
+      print "SAID $said\n";
+      undef $open;
+      $done = $.;
+    }
+    END { print "READ ", $done // 0, "\n" }' "$snapshot")
+  READ=$(sed -n 's/^READ //p' <<<"$parsed")
+  mapfile -t SAID < <(sed -n 's/^SAID //p' <<<"$parsed")
 }
 
 # Key echoes end in a space ("tab ", "left shift "); a control character without a name of

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# What Orca says of whole lines (orca_lib.sh): a line read as the caret goes onto it, and
-# say-all, must say every code, those without a spoken name as their numbers; after
+# What Orca says of whole lines (orca_lib.sh): a line read as the caret goes onto it,
+# say-all and flat review must say every code, those without a spoken name as their numbers; after
 # say-all, which moves the caret itself, Orca's read-status-bar command reads the code after
 # the caret where say-all left it. And Alt+Down on the direction list opens its list, which
 # Orca presents as for any combo box.
@@ -31,7 +31,13 @@ next_step "the source pane is presented"
 step "Down reads line 2 whole, every code" Down "$LINE2" '65\.'
 step "Down reads line 3 whole, every code" Down "$LINE3" '88\.'
 step "Up reads line 2 again" Up "$LINE2" '65\.'
-step "Ctrl+Home goes to the start" ctrl+Home 'M' '77\.'
+# Flat review (the keypad's 8, 9 and 7 with Num Lock off) reads the lines as they are on
+# the screen: the caret's line, the one below, the one above.
+step "flat review reads the caret's line" KP_Up "$LINE2"
+step "flat review reads the line below" KP_Page_Up "$LINE3"
+step "flat review reads the line above" KP_Home "$LINE2"
+# Orca says the first letter or, after flat review, the whole line.
+step "Ctrl+Home goes to the start" ctrl+Home 'Mv?' '77\.'
 
 # Say-all (KP_Add on the desktop layout) reads to the end, moving the caret as it goes.
 # Orca takes the key for itself, but a key it answers late reaches the pane as well (as

@@ -13,15 +13,12 @@
 #include <map>
 
 #include "glyph_font.h"
+#include "tests/support/codes.h"
 #include "toolkit/qt_codec.h"
 
 namespace {
 
-QString AllCodes() {
-  QString all;
-  for (int k = 0; k < 256; ++k) all += QChar(k);
-  return all;
-}
+constexpr auto AllCodes = &test_support::AllCodes<QString>;
 
 class CodeStandInsTest : public ::testing::Test {
  protected:
@@ -47,7 +44,7 @@ class CodeStandInsTest : public ::testing::Test {
 };
 
 TEST_F(CodeStandInsTest, CodesWithoutAGlyphAreDrawnByThePane) {
-  for (const int code : {0, 1, 9, 14, 27, 31, 127, 128, 129, 141, 143, 144, 157}) {
+  for (const int code : {0, 1, 9, 14, 27, 31, 127, 128, 129, 141, 143, 144, 157, 173}) {
     EXPECT_TRUE(box.DrawsStandIn(code)) << code;
   }
   for (const int code : {32, 65, 160, 169, 215, 255}) EXPECT_FALSE(box.DrawsStandIn(code)) << code;
@@ -61,12 +58,11 @@ TEST_F(CodeStandInsTest, EachCodeHasALookOfItsOwn) {
     if (code == 10 || code == 13) continue;  // a line break's half, below
     const QString codes = QStringLiteral("A") + QChar(code) + QStringLiteral("B");
     const QByteArray look = Pixels(Look(codes));
-    if (code == 173) continue;  // a soft hyphen is laid out as nothing by Qt itself
     const auto [seen, isNew] = codeOfLook.emplace(look, code);
     const bool spaces = code == 160 && seen->second == 32;
     EXPECT_TRUE(isNew || spaces) << "code " << code << " looks like code " << seen->second;
-    if (code == 32 || code == 160 || code == 12) continue;
-    // Alone too (a form feed at the start of a line has no room of its own).
+    if (code == 32 || code == 160 || code == 12 || code == 173) continue;
+    // Alone too (a form feed or a soft hyphen at the start of a line has no room of its own).
     EXPECT_NE(Pixels(Look(QChar(code))), empty) << "code " << code << " shows nothing";
   }
   // A lone 13 and a lone 10 have looks of their own too.
@@ -117,9 +113,11 @@ TEST_F(CodeStandInsTest, AFontWithTheGlyphsShowsThem) {
   glyphs.setPixelSize(16);
   box.setFont(glyphs);
   for (int code = 0; code < 256; ++code) {
-    if (code == 32 || code == 160) continue;
+    // Qt lays a soft hyphen out as nothing, whatever the font has for it.
+    if (code == 32 || code == 160 || code == 173) continue;
     EXPECT_FALSE(box.DrawsStandIn(code)) << code;
   }
+  EXPECT_TRUE(box.DrawsStandIn(173));
   // What is shown is the font's own glyph: the test font's code 14 is a filled bar, which
   // no stand-in has.
   const QImage shown = Look(QChar(14));

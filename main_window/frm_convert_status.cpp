@@ -3,6 +3,7 @@
 #include "main_window/frm_convert.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 #include "toolkit/qt_codec.h"
 
@@ -96,9 +97,12 @@ bool frmConvert::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
       if (!MovesNoCaret(*event)) userMovesCaret_ = true;
       break;
+    case QEvent::MouseMove:
+      // Only a drag moves the caret; the pointer passing over the pane does not.
+      if (static_cast<const QMouseEvent*>(event)->buttons() != Qt::NoButton) userMovesCaret_ = true;
+      break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
     case QEvent::InputMethod:
       userMovesCaret_ = true;
       break;

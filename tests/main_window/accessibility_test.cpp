@@ -284,6 +284,13 @@ TEST_F(AnnouncementTest, ACaretMovedByAScreenReaderIsShownUnsaid) {
   EXPECT_EQ(form->LblStatus.Caption(), QStringLiteral("14"));
   QTest::keyRelease(&pane, Qt::Key_Insert);
   EXPECT_EQ(heard.Take(), QStringList());
+  // The pointer passing over the pane moves no caret either.
+  QTest::mouseMove(pane.viewport(), QPoint(20, 20));
+  text->setCursorPosition(0);
+  EXPECT_EQ(form->LblStatus.Caption(), QStringLiteral("65"));
+  Press(Qt::Key_Shift);
+  EXPECT_EQ(heard.Take(), QStringList());
+  text->setCursorPosition(2);
   text->setCursorPosition(static_cast<int>(text->text(0, -1).indexOf(QLatin1Char('\n'))));
   // The user's own keys are said as before.
   Press(Qt::Key_Left);

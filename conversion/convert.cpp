@@ -639,7 +639,13 @@ void ConvertCodes(std::string_view codes, ConversionDirection direction, std::st
   // Window by window through a buffer that stays in the cache, which costs less than
   // clearing room in the string before each write.
   const std::size_t window = std::min(codes.size(), kWindow);
-  const auto buffer = std::make_unique_for_overwrite<char[]>(ConvertedSizeBound(window, direction));
+  const std::size_t room = ConvertedSizeBound(window, direction);
+#if defined(__cpp_lib_smart_ptr_for_overwrite)
+  const auto buffer = std::make_unique_for_overwrite<char[]>(room);
+#else
+  // The same uncleared room where the library lacks the above (the browser build's).
+  const std::unique_ptr<char[]> buffer(new char[room]);
+#endif
   out.reserve(out.size() + codes.size() + codes.size() / 16);
   if (codes.size() < kTableMinimum) {
     out.append(buffer.get(), ConvertCodeByCode(codes, direction, buffer.get()));

@@ -5,10 +5,10 @@ include(GNUInstallDirs)
 set(morvane_icons ${PROJECT_SOURCE_DIR}/resources/icons)
 
 if(WIN32)
-  # The icon of the executable itself (the window icon comes from the resources).
-  set(MORVANE_ICO ${morvane_icons}/morvane.ico)
-  configure_file(morvane.rc.in ${CMAKE_CURRENT_BINARY_DIR}/morvane.rc @ONLY)
-  target_sources(morvane PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/morvane.rc)
+  # The icon of the executable itself, shown by Explorer and the taskbar (the window icon
+  # comes from the Qt resources).
+  morvane_windows_resources(morvane "Morvane"
+    ICON ${MORVANE_ICO})
 endif()
 
 install(TARGETS morvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

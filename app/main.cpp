@@ -109,10 +109,41 @@ std::optional<int> AskedCodePage(const CommandLine& commandLine) {
   return number;
 }
 
-std::optional<QString> RefusedCodePage(const CommandLine& commandLine) {
-  if (!commandLine.parser.isSet(commandLine.codePage) || AskedCodePage(commandLine)) return std::nullopt;
-  return QStringLiteral("no code page '%1': --code-page takes 874 or 1250 to 1258")
-      .arg(commandLine.parser.value(commandLine.codePage));
+// The option named `name` as the user typed it ("--code-page", "-code-page"), without
+// an attached value; the parser itself knows options only by their names.
+QString AsTyped(const QStringList& ownArguments, const QString& name) {
+  for (qsizetype at = 1; at < ownArguments.size(); ++at) {
+    const QString& argument = ownArguments.at(at);
+    if (argument == u"--") break;
+    if (!argument.startsWith(u'-')) continue;
+    const QString typed = argument.section(u'=', 0, 0);
+    if (QStringView(typed).mid(typed.startsWith(u"--") ? 2 : 1) == name) return typed;
+  }
+  return QStringLiteral("--") + name;
+}
+
+// What is wrong with the command line, as "WHAT: reason", if anything.
+std::optional<QString> CommandLineProblem(const CommandLine& commandLine, bool parsed,
+                                          const QStringList& ownArguments) {
+  const QCommandLineParser& parser = commandLine.parser;
+  const QStringList unknown = parser.unknownOptionNames();
+  const QStringList operands = parser.positionalArguments();
+  const QString codePage = commandLine.codePage.names().constFirst();
+  if (!unknown.isEmpty()) {
+    return QStringLiteral("%1: unknown option").arg(AsTyped(ownArguments, unknown.constFirst()));
+  }
+  // --help and --version, the flags, are answered even with a value attached: what fails
+  // to parse is --code-page without its value.
+  if (!parsed) return QStringLiteral("%1: needs a code page").arg(AsTyped(ownArguments, codePage));
+  if (!operands.isEmpty()) {
+    return QStringLiteral("%1: the window reads no files; morvane-convert converts files")
+        .arg(operands.constFirst());
+  }
+  if (parser.isSet(commandLine.codePage) && !AskedCodePage(commandLine)) {
+    return QStringLiteral("%1: no code page '%2'; it takes 874 or 1250 to 1258")
+        .arg(AsTyped(ownArguments, codePage), parser.value(commandLine.codePage));
+  }
+  return std::nullopt;
 }
 
 // The program's own arguments are parsed before the window's application exists, as that
@@ -133,22 +164,11 @@ std::optional<int> AnswerOrRefuse(CommandLine& commandLine, int& argc, char* arg
     Print(stdout, QStringLiteral("morvane %1\n").arg(QCoreApplication::applicationVersion()));
     return 0;
   }
-  const bool parsed = parser.parse(WithoutQtOptions(QCoreApplication::arguments()));
-  const QStringList unknown = parser.unknownOptionNames();
-  const QStringList operands = parser.positionalArguments();
-  QString problem;
-  if (!parsed && unknown.isEmpty()) {
-    problem = parser.errorText();  // an option without its value
-  } else if (!unknown.isEmpty()) {
-    problem = QStringLiteral("unknown option '%1'").arg(unknown.constFirst());
-  } else if (!operands.isEmpty()) {
-    problem = QStringLiteral("takes no arguments, not even '%1'").arg(operands.constFirst());
-  } else if (const auto asked = RefusedCodePage(commandLine)) {
-    problem = *asked;
-  } else {
-    return std::nullopt;
-  }
-  Print(stderr, QStringLiteral("morvane: %1 (try --help)\n").arg(problem));
+  const QStringList ownArguments = WithoutQtOptions(QCoreApplication::arguments());
+  const bool parsed = parser.parse(ownArguments);
+  const auto problem = CommandLineProblem(commandLine, parsed, ownArguments);
+  if (!problem) return std::nullopt;
+  Print(stderr, QStringLiteral("morvane: %1 (try --help)\n").arg(*problem));
   return kUsageError;
 }
 

@@ -2,8 +2,13 @@
 # morvane-convert against cat (the copy limit) and against the tr pipeline that computes
 # the same ".cat to .fxi" result, on 256 MiB of program text; each the median of several
 # runs, in four ways: from a file to a file beside it, to /dev/null, from a pipe, and into
-# a file flushed to disk (-o, against cat and tr followed by sync of their output). The
-# filter's targets: at least twice as fast as tr, at most twice the time of cat.
+# a file flushed to disk (-o, against cat and tr followed by sync of their output). Then
+# the conversion core alone, on 64 MiB in memory, against a memcpy of the same bytes
+# (conversion_bench, where Google Benchmark is there), the fastest of several runs.
+# The targets, each said met or MISSED at the end: the filter at most twice the time of
+# cat to a file and from a pipe, and at least twice as fast as tr (on tmpfs, where writing
+# costs least, the hardest); the core at least 6 GB/s each way by its fastest path, and at
+# least half the speed of the copy.
 #   bench/compare.sh [BUILD_DIR]      (default: build; RUNS=7 SIZE_MIB=256 TMPDIR=...)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -99,7 +104,7 @@ fs=$(df -PT "$work" | awk 'NR == 2 { print $2 }')
 echo "$size_mib MiB of .cat program text, median of $runs runs; $(nproc) x $cpu; files on $fs;"
 echo "load average $(cut -d ' ' -f 1-3 /proc/loadavg) at the end"
 echo "the tr pipeline's output equals morvane-convert's"
-echo "targets of morvane-convert: at most 2x the time of cat, at least 2x the speed of tr"
+echo "targets of morvane-convert: at most 2x the time of cat (to a file, from a pipe), at least 2x the speed of tr"
 printf '%-13s %-16s %8s %6s %12s %12s  %s\n' way command seconds MB/s "time vs cat" "speed vs tr" targets
 for way in "${ways[@]}"; do
   for tool in "${tools[@]}"; do
@@ -107,11 +112,75 @@ for way in "${ways[@]}"; do
       -v cat="${seconds[$way:cat]}" -v tr="${seconds[$way:tr]}" '
       BEGIN {
         targets = ""
-        if (tool == "morvane-convert")
+        # Time against cat is a target to a file and from a pipe only.
+        if (tool == "morvane-convert" && (way == "to a file" || way == "from a pipe"))
           targets = sprintf("cat: %s, tr: %s", s <= 2 * cat ? "met" : "MISSED",
                             tr >= 2 * s ? "met" : "MISSED")
+        else if (tool == "morvane-convert")
+          targets = sprintf("tr: %s", tr >= 2 * s ? "met" : "MISSED")
         printf "%-13s %-16s %8.3f %6.0f %11.2fx %11.2fx  %s\n", way, tool, s, mib * 1.048576 / s,
                s / cat, tr / s, targets
       }'
   done
 done
+
+# The targets one by one: "met" or "MISSED", and what was measured.
+verdicts=()
+verdict() {  # WHAT MET(0/1) MEASURED
+  local word=MISSED
+  [ "$2" = 1 ] && word=met
+  verdicts+=("$(printf '%-6s  %-66s %s' "$word" "$1" "$3")")
+}
+for way in "to a file" "from a pipe"; do
+  ratio=$(awk -v s="${seconds[$way:morvane-convert]}" -v c="${seconds[$way:cat]}" 'BEGIN { printf "%.2f", s / c }')
+  verdict "filter $way: at most 2x the time of cat" "$(awk -v r="$ratio" 'BEGIN { print (r <= 2) }')" \
+    "${ratio}x"
+done
+for way in "${ways[@]}"; do
+  ratio=$(awk -v s="${seconds[$way:morvane-convert]}" -v t="${seconds[$way:tr]}" 'BEGIN { printf "%.2f", t / s }')
+  verdict "filter $way, files on $fs: at least 2x the speed of tr" \
+    "$(awk -v r="$ratio" 'BEGIN { print (r >= 2) }')" "${ratio}x"
+done
+
+core=$build/bench/conversion_bench
+if [ -x "$core" ]; then
+  # Program text, 64 MiB, each direction by every path, and the copy; the fastest of 7
+  # runs, as the machine may be busy with other work.
+  "$core" --benchmark_filter='BM_ConvertCodes/.*/kind:1/bytes:67108864/|BM_Copy/bytes:67108864' \
+    --benchmark_repetitions=7 --benchmark_report_aggregates_only=true \
+    --benchmark_format=json >"$work/core.json" 2>/dev/null ||
+    { echo "compare.sh: $core failed" >&2; exit 1; }
+  # Lines "WHAT MET MEASURED": per direction the fastest path the processor offers.
+  while IFS=$'\t' read -r what met measured; do
+    verdict "$what" "$met" "$measured"
+  done < <(python3 - "$work/core.json" <<'PY'
+import json, sys
+runs = [b for b in json.load(open(sys.argv[1]))['benchmarks'] if b.get('aggregate_name') == 'min']
+# Bytes per second of the fastest run, from its processor time.
+seconds_per_unit = {'ns': 1e-9, 'us': 1e-6, 'ms': 1e-3, 's': 1.0}
+def speed_of(b):
+    size = int(dict(part.split(':') for part in b['run_name'].split('/')[1:])['bytes'])
+    return size / (b['cpu_time'] * seconds_per_unit[b['time_unit']])
+copy = next(speed_of(b) for b in runs if b['name'].startswith('BM_Copy'))
+fastest = {}
+for b in runs:
+    if not b['name'].startswith('BM_ConvertCodes'):
+        continue
+    fields = dict(part.split(':') for part in b['run_name'].split('/')[1:])
+    direction, path = fields['direction'], int(fields['path'])
+    if direction not in fastest or path > fastest[direction][0]:
+        fastest[direction] = (path, b)
+for direction, (path, b) in sorted(fastest.items()):
+    label = b['label'].replace(' program text', ',')
+    speed = speed_of(b) / 1e9
+    print(f"core {label}: at least 6 GB/s\t{int(speed >= 6)}\t{speed:.2f} GB/s")
+    print(f"core {label}: at least half a copy\t{int(speed >= copy / 2e9)}\t"
+          f"{speed:.2f} GB/s, copy {copy / 1e9:.2f} GB/s")
+PY
+)
+else
+  echo "(no $core: the core's targets need Google Benchmark, libbenchmark-dev)"
+fi
+echo
+echo "targets:"
+printf '  %s\n' "${verdicts[@]}"

@@ -22,6 +22,8 @@ source tests/desktop/desktop_lib.sh
 now() { date +%s.%N; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
+painted_and_filled() { main_window_painted && status_line_is_blank; }
+
 # One start: prints "seconds-to-visible seconds-to-filled".
 one_start() {
   local start visible filled
@@ -29,7 +31,8 @@ one_start() {
   launch_morvane
   until MAIN=$(visible_windows_named '^Morvane$' | head -n 1) && [ -n "$MAIN" ]; do :; done
   visible=$(now)
-  wait_until 60 status_line_is_blank || fail "the source pane was not filled"
+  # A window not painted yet shows one colour there too.
+  wait_until 60 painted_and_filled || fail "the source pane was not filled"
   filled=$(now)
   kill "$MORVANE_PID"
   wait "$MORVANE_PID" 2>/dev/null || true

@@ -3,8 +3,11 @@
 // paging through a very long line.
 //   window_bench                   runs the benchmarks
 //   window_bench --startup-probe   starts the window, says "shown" once it has painted
+//   window_bench --fill-probe MB [plain]   says what a pane that holds a program of MB MB costs
+//                                          in memory (or a plain QPlainTextEdit)
 #include <benchmark/benchmark.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,8 +17,11 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -72,6 +78,56 @@ int StartupProbe(int argc, char* argv[]) {
   if (!WaitForPaints({{&window, 0}, {&source, 0}, {&result, 0}})) return 1;
   const std::string line = "shown " + std::to_string(SecondsSince(start)) + "\n";
   return ::write(STDOUT_FILENO, line.data(), line.size()) == static_cast<ssize_t>(line.size()) ? 0 : 1;
+}
+
+// Resident memory in MB: the peak so far, and now.
+std::pair<double, double> ResidentMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  double now = 0;
+  if (FILE* status = std::fopen("/proc/self/statm", "r")) {
+    long pages = 0, resident = 0;
+    if (std::fscanf(status, "%ld %ld", &pages, &resident) == 2) {
+      now = static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+    }
+    std::fclose(status);
+  }
+  return {static_cast<double>(usage.ru_maxrss) * 1024 / 1e6, now};
+}
+
+// What a pane costs in memory for a program of `megabytes` MB: the text in codes is made,
+// then set into a shown pane, and the pane filled; says the resident memory before, at the
+// peak and after, in MB.
+int FillProbe(int argc, char* argv[], double megabytes, bool plainQt) {
+  QApplication app(argc, argv);
+  toolkit::CodeTextBox pane(nullptr);
+  pane.resize(241, 393);
+  pane.show();
+  QApplication::processEvents();
+  const auto bytes = static_cast<std::size_t>(megabytes * 1e6);
+  const std::string program = samples::ProgramText(bytes, Apis::ConversionDirection::FxiToCat);
+  QString codes = QString::fromLatin1(program.data(), static_cast<qsizetype>(program.size()));
+  const auto [peakBefore, before] = ResidentMegabytes();
+  if (plainQt) {
+    // For comparison: a plain QPlainTextEdit given the same text.
+    QPlainTextEdit plain;
+    plain.resize(241, 393);
+    plain.show();
+    plain.setPlainText(std::exchange(codes, QString()));
+    QApplication::processEvents();
+    const auto [peak, after] = ResidentMegabytes();
+    std::printf("%.0f MB in a QPlainTextEdit: peak %.1f, after %.1f per MB\n", megabytes,
+                (peak - before) / megabytes, (after - before) / megabytes);
+    return 0;
+  }
+  pane.SetText(std::exchange(codes, QString()));
+  while (pane.Filling()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  QApplication::processEvents();
+  const auto [peak, after] = ResidentMegabytes();
+  std::printf("%.0f MB: resident %.0f MB before, %.0f MB at the peak, %.0f MB after (peak %.1f, after %.1f per MB)\n",
+              megabytes, before, peak, after, (peak - before) / megabytes, (after - before) / megabytes);
+  (void)peakBefore;
+  return 0;
 }
 
 std::string self;  // this executable, for the start-up probe
@@ -296,6 +352,45 @@ void BM_CodesFromClipboardText(benchmark::State& state) {
 }
 BENCHMARK(BM_CodesFromClipboardText)->ArgName("bytes")->Arg(10 << 20)->Unit(benchmark::kMillisecond);
 
+// A large program set into the source pane, to the last piece in: the whole time, and the
+// longest time that the event loop was held up meanwhile (the window answers after at most
+// that long).
+void BM_FillLargeText(benchmark::State& state) {
+  toolkit::CodeTextBox& pane = Window().txtProg(1);
+  const QString program = Program(static_cast<std::size_t>(state.range(0)), Apis::ConversionDirection::CatToFxi);
+  double longest = 0, first = 0;
+  for (auto _ : state) {
+    pane.SetText(QString());
+    QApplication::processEvents();
+    auto turn = Clock::now();
+    double held = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+      held = std::max(held, Milliseconds(turn));
+      turn = Clock::now();
+    });
+    ticks.start(0);
+    const auto start = Clock::now();
+    turn = start;
+    pane.SetText(program);
+    first = std::max(first, Milliseconds(turn));
+    while (pane.Filling()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    state.SetIterationTime(SecondsSince(start));
+    longest = std::max(longest, held);
+  }
+  state.counters["set_ms"] = first;
+  state.counters["longest_hold_ms"] = std::max(longest, first);
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+  pane.SetText(QString());
+}
+BENCHMARK(BM_FillLargeText)
+    ->ArgName("bytes")
+    ->Arg(10 << 20)
+    ->Arg(50 << 20)
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 void PlaceCaretHalfway(toolkit::CodeTextBox& pane, const QString& line) {
   QTextCursor cursor = pane.textCursor();
   cursor.setPosition(static_cast<int>(line.size() / 2));
@@ -377,6 +472,7 @@ BENCHMARK(BM_KeyInOneLongLine)
 int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (argc > 1 && std::strcmp(argv[1], "--startup-probe") == 0) return StartupProbe(argc, argv);
+  if (argc > 2 && std::strcmp(argv[1], "--fill-probe") == 0) return FillProbe(argc, argv, std::atof(argv[2]), argc > 3 && std::strcmp(argv[3], "plain") == 0);
   self = argv[0];
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

@@ -21,7 +21,7 @@ std::optional<Apis::ConversionDirection> DirectionNamed(std::string_view name) {
 bool IsOption(std::string_view arg) { return arg.size() > 1 && arg.front() == '-'; }
 
 bool IsHelpOrVersion(std::string_view arg) {
-  return arg == "--help" || arg == "-h" || arg == "--version";
+  return arg == "--help" || arg == "-h" || arg == "--version" || arg == "-v";
 }
 
 class Parser {
@@ -38,7 +38,7 @@ class Parser {
         optionsEnded = true;
       } else if (!optionsEnded && IsOption(arg)) {
         if (arg == "--help" || arg == "-h") return HelpRequest{};
-        if (arg == "--version") return VersionRequest{};
+        if (arg == "--version" || arg == "-v") return VersionRequest{};
         if (!firstError) firstError = TakeOption(arg);
       } else if (!firstError) {
         firstError = TakeOperand(arg);
@@ -65,7 +65,7 @@ class Parser {
                                                    : std::optional(arg.substr(equals + 1)),
                        request_.outputDir, "a directory");
     }
-    return UsageError{arg, "unknown option (try --help)"};
+    return UsageError{arg, "unknown option"};
   }
 
   // The value of an option, attached ("-oFILE", "--output-dir=DIR") or as the next argument.
@@ -99,7 +99,7 @@ class Parser {
 
   Request Finish() {
     if (!haveDirection_) {
-      return UsageError{"direction", "missing; " + std::string(kDirectionHint) + " (try --help)"};
+      return UsageError{"direction", "missing; " + std::string(kDirectionHint)};
     }
     if (request_.inputs.empty()) request_.inputs.emplace_back(kStandardStream);
     if (request_.output && request_.outputDir) {
@@ -168,7 +168,7 @@ transferred to or from a calculator.
                     INPUT's own file name
   --force           replace outputs that exist already
   -h, --help        show this help
-  --version         show the version
+  -v, --version     show the version
 
 Outputs are written beside them, under no name or a hidden temporary one,
 and put into place when complete, so that an error or an interruption never

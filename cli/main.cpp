@@ -42,7 +42,8 @@ int main(int argc, char* argv[]) {
               return Print(std::string(cli::kProgramName) + " " + MORVANE_VERSION + "\n");
             },
             [](const cli::UsageError& error) {
-              cli::Report({error.name, error.reason});
+              // Every mistake of the command line points to the help, as the window's do.
+              cli::Report({error.name, error.reason + " (try --help)"});
               return 2;
             },
         },

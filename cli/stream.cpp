@@ -24,16 +24,21 @@ void CodeStream::FreePageAligned::operator()(char* codes) const {
 
 CodeStream::CodeStream(Apis::ConversionDirection direction)
     : direction_(direction),
-      codes_(static_cast<char*>(::operator new(kChunkSize, kPageAlignment))) {}
+      codes_(static_cast<char*>(::operator new(kChunkSize, kPageAlignment))),
+      // Nothing of it is cleared: the core writes each chunk's output before it is read.
+      converted_(std::make_unique_for_overwrite<char[]>(
+          Apis::ConvertedSizeBound(kChunkSize, direction))) {}
 
 std::optional<StreamError> CodeStream::Stream(const File& input, const Sink& sink) {
   for (;;) {
     const long count = input.Read(codes_.get(), kChunkSize);
     if (count < 0) return StreamError{true, static_cast<int>(-count)};
     if (count == 0) return std::nullopt;
-    converted_.clear();
-    Apis::ConvertCodes({codes_.get(), static_cast<std::size_t>(count)}, direction_, converted_);
-    if (const int error = sink(converted_)) return StreamError{false, error};
+    const char* const end = Apis::ConvertCodesInto(
+        {codes_.get(), static_cast<std::size_t>(count)}, direction_, converted_.get());
+    const std::string_view converted(converted_.get(),
+                                     static_cast<std::size_t>(end - converted_.get()));
+    if (const int error = sink(converted)) return StreamError{false, error};
   }
 }
 

@@ -38,7 +38,7 @@ class CodeStream {
 
   Apis::ConversionDirection direction_;
   std::unique_ptr<char[], FreePageAligned> codes_;
-  std::string converted_;
+  std::unique_ptr<char[]> converted_;
 };
 
 }  // namespace cli

@@ -31,4 +31,14 @@ std::string_view NameOf(ConvertPath path);
 void ConvertCodes(std::string_view codes, ConversionDirection direction, std::string& out,
                   ConvertPath path);
 
+// The room that ConvertCodesInto needs for `codes` codes: the output, and a few bytes past
+// it that the fast paths write over.
+std::size_t ConvertedSizeBound(std::size_t codes, ConversionDirection direction);
+
+// Writes the conversion of `codes` to `out`, which has room for ConvertedSizeBound, and
+// returns the end of what counts. Nothing of `out` is read or cleared first.
+char* ConvertCodesInto(std::string_view codes, ConversionDirection direction, char* out);
+char* ConvertCodesInto(std::string_view codes, ConversionDirection direction, char* out,
+                       ConvertPath path);
+
 }  // namespace Apis

@@ -62,7 +62,8 @@ void StartupClipboardLoad::Arrived(const toolkit::ClipboardContent& content) {
     pastes_.clear();
     if (!codes.isEmpty()) outcome = StartupClipboard::NotLoadedChanged;
   }
-  std::exchange(finished_, {})(outcome);
+  // A large text goes into the pane a piece at a time: the read ends once it is all in.
+  pane_.WhenFilled([this, outcome] { std::exchange(finished_, {})(outcome); });
 }
 
 }  // namespace Apis

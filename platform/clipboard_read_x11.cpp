@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QObject>
 #include <QPointer>
@@ -50,6 +51,9 @@ QString TextOfSelection(const Selection& selection) {
 // clipboard for empty: a compositor hands its clipboard to Xwayland when one of its windows
 // gets the focus, and the owner comes just after the focus.
 constexpr int kOwnerAfterFocusMs = 2000;
+
+// How long the events of the read may keep the window's thread at a time.
+constexpr qint64 kEventsTurnMs = 10;
 
 class X11ClipboardRead final : public TimedClipboardRead {
  public:
@@ -160,10 +164,20 @@ class X11ClipboardRead final : public TimedClipboardRead {
     WaitForOwner();
   }
 
+  // An owner that hands a large text over in pieces answers each taken piece with the next
+  // one at once, so there may always be another event: after a while the window's other
+  // events go first, and the rest is taken on the next turn of the event loop (the socket
+  // may be empty by then, the events waiting in xcb's queue).
   void TakeEvents() {
     // Whoever is told the read's end may end the read.
     const QPointer<X11ClipboardRead> alive(this);
+    QElapsedTimer taking;
+    taking.start();
     while (alive) {
+      if (taking.elapsed() >= kEventsTurnMs) {
+        QTimer::singleShot(0, this, [this] { TakeEvents(); });
+        return;
+      }
       const Owned<xcb_generic_event_t> event(xcb_poll_for_event(connection_.get()));
       if (!event) break;
       switch (event->response_type & 0x7F) {

@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <QTimer>
 #include <QPainter>
 #include <QPaintEvent>
 #include <algorithm>
@@ -27,6 +28,10 @@ namespace {
 // their layout is kept: Qt would otherwise redo it for the whole line at every paint of
 // the caret (some 70 ms per MiB).
 constexpr qsizetype kLongestUnwrappedLine = 10000;
+
+// The most codes that go into the document at once (some 10 to 30 ms of work), but for
+// a line longer than that.
+constexpr qsizetype kFillPiece = qsizetype{1} << 17;
 
 // Whether a line of shown text holds more codes than are shown unwrapped: each character
 // is one code, one beyond the first 65536 as well (two UTF-16 units). Only a line of
@@ -162,7 +167,9 @@ void CodeTextBox::FollowLongLines(int from, int to) {
 
 QString CodeTextBox::Text() const {
   const QString shown = document()->toRawText();
-  return CodesFromShown({shown, StandInsIn(shown, 0)});
+  QString codes = CodesFromShown({shown, StandInsIn(shown, 0)});
+  if (fill_) codes += CodesNotYetIn();
+  return codes;
 }
 
 QString CodeTextBox::CodesBetween(int from, int to) const {
@@ -202,13 +209,83 @@ std::vector<StandIn> CodeTextBox::StandInsIn(QStringView shown, int from) const 
 }
 
 void CodeTextBox::SetText(const QString& codes) {
-  const ShownText shown = ShownFromCodes(codes);
-  // Chosen before the text goes in, so that a long line is never laid out unwrapped.
-  setLineWrapMode(HasLongLine(shown.text) ? WidgetWidth : NoWrap);
-  setPlainText(shown.text);
-  RecordStandIns(shown.standIns);
-  // Shown from the codes as a whole, the text holds no split line break.
+  StopFill();
+  if (codes.size() <= kFillPiece) {
+    const ShownText shown = ShownFromCodes(codes);
+    // Chosen before the text goes in, so that a long line is never laid out unwrapped.
+    setLineWrapMode(HasLongLine(shown.text) ? WidgetWidth : NoWrap);
+    setPlainText(shown.text);
+    RecordStandIns(shown.standIns);
+    // Shown from the codes as a whole, the text holds no split line break.
+    seams_.clear();
+    FillEnded();
+    return;
+  }
+  // Qt takes some 60 ms per MiB to put a text into the document: a large one goes in a
+  // piece at a time, each in a turn of the event loop, so that the window answers all the
+  // while. Until the last piece is in, the pane can be read, scrolled and selected in, but
+  // not changed; Text() has all the codes from the start.
+  setLineWrapMode(NoWrap);
+  setPlainText(QString());
+  document()->setUndoRedoEnabled(false);
+  fill_ = std::make_unique<Fill>(Fill{codes, 0, textInteractionFlags()});
+  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  FillPiece();
+}
+
+void CodeTextBox::FillPiece() {
+  Fill& fill = *fill_;
+  const QString& codes = fill.codes;
+  // Whole lines: a line's layout is redone whenever it grows.
+  qsizetype to = std::min(fill.done + kFillPiece, codes.size());
+  if (to < codes.size()) {
+    const qsizetype lineBreak = codes.indexOf(QStringLiteral("\r\n"), to);
+    to = lineBreak < 0 ? codes.size() : lineBreak + 2;
+  }
+  const ShownText piece = ShownFromCodes(QStringView(codes).sliced(fill.done, to - fill.done));
+  // Before the piece is laid out.
+  if (!WrapsLines() && HasLongLine(piece.text)) setLineWrapMode(WidgetWidth);
+  QTextCursor end(document());
+  end.movePosition(QTextCursor::End);
+  const bool first = fill.done == 0;
+  InsertShown(end, piece);
+  // The caret stays at the start, as after a text set at once, and not before the second
+  // piece.
+  if (first) setTextCursor(QTextCursor(document()));
+  fill.done = to;
   seams_.clear();
+  if (fill.done < codes.size()) {
+    QTimer::singleShot(0, this, [this, generation = fillGeneration_] {
+      if (fill_ && generation == fillGeneration_) FillPiece();
+    });
+    return;
+  }
+  StopFill();
+  FillEnded();
+}
+
+void CodeTextBox::StopFill() {
+  ++fillGeneration_;
+  if (!fill_) return;
+  setTextInteractionFlags(fill_->interaction);
+  document()->setUndoRedoEnabled(true);
+  fill_.reset();
+}
+
+void CodeTextBox::FillEnded() {
+  for (auto& filled : std::exchange(whenFilled_, {})) filled();
+}
+
+void CodeTextBox::WhenFilled(std::function<void()> filled) {
+  if (!fill_) {
+    filled();
+    return;
+  }
+  whenFilled_.push_back(std::move(filled));
+}
+
+QString CodeTextBox::CodesNotYetIn() const {
+  return fill_ ? fill_->codes.sliced(fill_->done) : QString();
 }
 
 void CodeTextBox::RecordStandIns(const std::vector<StandIn>& standIns) {
@@ -392,7 +469,10 @@ void CodeTextBox::insertFromMimeData(const QMimeData* source) {
 QMimeData* CodeTextBox::createMimeDataFromSelection() const {
   auto mime = std::make_unique<QMimeData>();
   const QTextCursor selection = textCursor();
-  PutCodesInMimeData(*mime, CodesBetween(selection.selectionStart(), selection.selectionEnd()));
+  QString codes = CodesBetween(selection.selectionStart(), selection.selectionEnd());
+  // A selection up to the end takes what is still to come.
+  if (selection.selectionEnd() >= document()->characterCount() - 1) codes += CodesNotYetIn();
+  PutCodesInMimeData(*mime, codes);
   return mime.release();  // Qt takes ownership
 }
 

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -21,7 +22,12 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   explicit CodeTextBox(QWidget* parent);
 
   QString Text() const;
+  // A large text goes in a piece at a time through the event loop; the box takes no edits
+  // until it is all in.
   void SetText(const QString& codes);
+  bool Filling() const { return fill_ != nullptr; }
+  // Runs `filled` once the text set last is all in: at once if it is.
+  void WhenFilled(std::function<void()> filled);
   // Puts the codes of text from another program in at `at`, a cursor of this box, as a
   // paste there does. The caret goes with it if it is there, and stays where it is otherwise.
   void PasteAt(const QTextCursor& at, const QString& codes);
@@ -112,6 +118,22 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   std::vector<QTextCursor> longLines_;
   // Where the text changed since the current edit began.
   std::vector<QTextCursor> seams_;
+
+  // A text being put in a piece at a time.
+  struct Fill {
+    QString codes;
+    qsizetype done;  // the codes in so far
+    Qt::TextInteractionFlags interaction;  // the box's own, given back at the end
+  };
+  void FillPiece();
+  void StopFill();
+  void FillEnded();
+  // The codes of the text being put in that are not in the document yet.
+  QString CodesNotYetIn() const;
+  std::unique_ptr<Fill> fill_;
+  // Tells a piece that its fill was stopped, or replaced by another, since it was asked for.
+  unsigned fillGeneration_ = 0;
+  std::vector<std::function<void()>> whenFilled_;
 };
 
 }  // namespace toolkit

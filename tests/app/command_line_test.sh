@@ -56,25 +56,27 @@ expect "--version wins over an argument" 0 "morvane $version" "" $no_display pro
 # with one and without. Qt's own options are left to QApplication: only what is left after
 # them is refused, also where one's value looks like an argument or an option.
 refusals=(
-  "an unknown option|unknown option 'bogus'|--bogus"
-  "an unknown short option|unknown option 'x'|-x"
-  "an argument|takes no arguments, not even 'prog.cat'|prog.cat"
-  "Qt's options are taken|unknown option 'bogus'|-platform offscreen -reverse --bogus"
-  "Qt's options with two dashes|unknown option 'bogus'|--platform offscreen --bogus"
-  "a Qt option's value is not an argument|unknown option 'bogus'|-title prog.cat --bogus"
-  "a Qt option's value is not an option|takes no arguments, not even 'prog.cat'|-style --bogus prog.cat"
-  "Qt's options with an attached value|unknown option 'bogus'|-style=fusion -stylesheet=a.qss --bogus"
-  "Qt's X11 options|takes no arguments, not even 'prog.cat'|-display :99 -name n -nograb prog.cat"
-  "a Qt option it takes without a value|unknown option 'platform'|-platform=offscreen"
-  "--code-page without its value|Missing value after '--code-page'.|--code-page"
+  "an unknown option|--bogus: unknown option|--bogus"
+  "an unknown short option|-x: unknown option|-x"
+  "an unknown option with a value|--bogus: unknown option|--bogus=1"
+  "a file points to the filter|prog.cat: the window reads no files; morvane-convert converts files|prog.cat"
+  "Qt's options are taken|--bogus: unknown option|-platform offscreen -reverse --bogus"
+  "Qt's options with two dashes|--bogus: unknown option|--platform offscreen --bogus"
+  "a Qt option's value is not an argument|--bogus: unknown option|-title prog.cat --bogus"
+  "a Qt option's value is not an option|prog.cat: the window reads no files; morvane-convert converts files|-style --bogus prog.cat"
+  "Qt's options with an attached value|--bogus: unknown option|-style=fusion -stylesheet=a.qss --bogus"
+  "Qt's X11 options|prog.cat: the window reads no files; morvane-convert converts files|-display :99 -name n -nograb prog.cat"
+  "a Qt option it takes without a value|-platform: unknown option|-platform=offscreen"
+  "--code-page without its value|--code-page: needs a code page|--code-page"
+  "-code-page without its value|-code-page: needs a code page|-code-page"
 )
 # --code-page takes the single-byte Windows code pages that have a table, and nothing else;
 # one it takes is no argument, so what follows is still looked at.
 for value in 1249 1259 932 65001 0 -1250 abc ''; do
-  refusals+=("--code-page '$value'|no code page '$value': --code-page takes 874 or 1250 to 1258|--code-page=$value")
+  refusals+=("--code-page '$value'|--code-page: no code page '$value'; it takes 874 or 1250 to 1258|--code-page=$value")
 done
 for value in 874 1250 1258; do
-  refusals+=("--code-page $value is taken|takes no arguments, not even 'prog.cat'|--code-page $value prog.cat")
+  refusals+=("--code-page $value is taken|prog.cat: the window reads no files; morvane-convert converts files|--code-page $value prog.cat")
 done
 for environment in $no_display $offscreen; do
   for refusal in "${refusals[@]}"; do

@@ -267,9 +267,11 @@ TEST_F(FilterConversion, HelpAndVersion) {
   }
   EXPECT_EQ(RunIn({"cat-to-fxi", "-o", "--version"}).out, "morvane-convert " MORVANE_VERSION "\n");
 
-  const Outcome version = RunIn({"--version"});
-  ExpectSuccess(version);
-  EXPECT_EQ(version.out, "morvane-convert " MORVANE_VERSION "\n");
+  for (const char* option : {"--version", "-v"}) {
+    const Outcome version = RunIn({option});
+    ExpectSuccess(version);
+    EXPECT_EQ(version.out, "morvane-convert " MORVANE_VERSION "\n") << option;
+  }
   EXPECT_TRUE(NamesIn(dir.Path()).empty());
 }
 

@@ -44,7 +44,8 @@ class FilterErrors : public ::testing::Test, protected RunsInScratchDir {
 
   // Files the unprivileged filter can read and directories it can write.
   void PrepareForUnprivileged() const {
-    if (const auto why = WhyPermissionsCannotBeTested()) GTEST_SKIP() << *why;
+    if (const auto why = WhyPermissionsCannotBeTested())
+      GTEST_SKIP() << "no package mends this: " << *why;
     dir.OpenToEveryone();
   }
 
@@ -58,21 +59,27 @@ TEST_F(FilterErrors, UsageErrorsWriteNothing) {
     std::string message;
   };
   const std::string hint = "the first argument is cat-to-fxi or fxi-to-cat";
+  // Every mistake of the command line ends with the same pointer to the help.
+  const auto Usage = [](const std::string& name, const std::string& reason) {
+    return Line(name, reason + " (try --help)");
+  };
   const std::vector<Case> cases = {
-      {{}, Line("direction", "missing; " + hint + " (try --help)")},
-      {{"-o", "out"}, Line("direction", "missing; " + hint + " (try --help)")},
-      {{"good.cat"}, Line("good.cat", "not a direction; " + hint)},
-      {{"cat-to-fxi", "--frob", "good.cat", "-o", "out"}, Line("--frob", "unknown option (try --help)")},
-      {{"cat-to-fxi", "-x"}, Line("-x", "unknown option (try --help)")},
-      {{"cat-to-fxi", "good.cat", "-o"}, Line("-o", "needs a file name")},
-      {{"cat-to-fxi", "good.cat", "--output-dir"}, Line("--output-dir", "needs a directory")},
-      {{"cat-to-fxi", "good.cat", "-o", "a", "-o", "b"}, Line("-o", "given more than once")},
+      {{}, Usage("direction", "missing; " + hint)},
+      {{"-o", "out"}, Usage("direction", "missing; " + hint)},
+      {{"good.cat"}, Usage("good.cat", "not a direction; " + hint)},
+      {{"cat-to-fxi", "--frob", "good.cat", "-o", "out"}, Usage("--frob", "unknown option")},
+      {{"cat-to-fxi", "-x"}, Usage("-x", "unknown option")},
+      {{"bogus"}, Usage("bogus", "not a direction; " + hint)},
+      {{"cat-to-fxi", "-V"}, Usage("-V", "unknown option")},
+      {{"cat-to-fxi", "good.cat", "-o"}, Usage("-o", "needs a file name")},
+      {{"cat-to-fxi", "good.cat", "--output-dir"}, Usage("--output-dir", "needs a directory")},
+      {{"cat-to-fxi", "good.cat", "-o", "a", "-o", "b"}, Usage("-o", "given more than once")},
       {{"cat-to-fxi", "good.cat", "-o", "out", "--output-dir", "."},
-       Line("--output-dir", "cannot be used together with -o")},
+       Usage("--output-dir", "cannot be used together with -o")},
       {{"cat-to-fxi", "-", "--output-dir", "."},
-       Line("-", "standard input has no file name to use in --output-dir")},
+       Usage("-", "standard input has no file name to use in --output-dir")},
       {{"cat-to-fxi", "good.cat", "sub/good.cat", "--output-dir", "out"},
-       Line("sub/good.cat", "has the same file name as good.cat; both would be written to the same file")},
+       Usage("sub/good.cat", "has the same file name as good.cat; both would be written to the same file")},
   };
   const auto before = NamesIn(dir.Path());
   for (const Case& c : cases) {
@@ -467,7 +474,7 @@ TEST_F(FilterErrors, ControlCharactersInNamesAreQuoted) {
       {{"cat-to-fxi", "plain \\ name"}, Line("plain \\ name", ENOENT)},
       {{"cat-to-fxi", "--fr\nob"}, Line("\"--fr\\nob\"", "unknown option (try --help)")},
       {{"cat-to-fxi", "a\n/x.cat", "b/x.cat", "--output-dir", "."},
-       Line("b/x.cat", "has the same file name as \"a\\n/x.cat\"; both would be written to the same file")},
+       Line("b/x.cat", "has the same file name as \"a\\n/x.cat\"; both would be written to the same file (try --help)")},
   };
   for (const Case& c : cases) {
     const Outcome outcome = RunIn(c.args);

@@ -177,12 +177,12 @@ errors() {
   expect_err "morvane-convert: --frob: unknown option (try --help)" "an unknown option"
   run cat-to-fxi good.cat -o
   expect_status 2 "-o without a name"
-  expect_err "morvane-convert: -o: needs a file name" "-o without a name"
+  expect_err "morvane-convert: -o: needs a file name (try --help)" "-o without a name"
   run cat-to-fxi good.cat -o a -o b
   expect_status 2 "-o twice"
   run cat-to-fxi good.cat -o out.fxi --output-dir folder
   expect_status 2 "-o with --output-dir"
-  expect_err "morvane-convert: --output-dir: cannot be used together with -o" "-o with --output-dir"
+  expect_err "morvane-convert: --output-dir: cannot be used together with -o (try --help)" "-o with --output-dir"
 
   run --help
   expect_status 0 "--help"
@@ -277,7 +277,7 @@ morvane-convert: all.fxi: not written, as an input could not be read" "-o with a
 # (0xC000013A, of which a POSIX exit status keeps 0x3A).
 interruption() {
   if [ "${#emulator[@]}" -eq 0 ]; then
-    echo "Ctrl+C is sent here through Wine's SIGINT; run on Windows, there is no way to send it" >&2
+    echo "SKIP: no package mends this: Ctrl+C is sent here through Wine's SIGINT; run on Windows, there is no way to send it" >&2
     exit 77
   fi
   local old

@@ -38,12 +38,15 @@ bool IsUndefined(int codePage, int code) {
   return std::find(undefined.begin(), undefined.end(), code) != undefined.end();
 }
 
+// For the comparisons with the system's tables, which the WebAssembly build has not.
+#ifndef __EMSCRIPTEN__
 std::optional<char16_t> PrivateUseOf(int codePage, int code) {
   for (const codec::PrivateUseByte& byte : codec::PrivateUseBytes(codePage)) {
     if (byte.code == code) return byte.character;
   }
   return std::nullopt;
 }
+#endif
 
 #ifdef _WIN32
 
@@ -99,7 +102,7 @@ TEST(CodePageTables, AreWindowsOwnConversion) {
   }
 }
 
-#else
+#elif !defined(__EMSCRIPTEN__)  // The WebAssembly build's C library has no Windows code pages.
 
 // glibc's iconv for one byte of "CPnnnn", or for one character into it.
 class Iconv {

@@ -88,6 +88,59 @@ TEST_P(ConvertAtScale, AppendsAfterWhatTheOutputHolds) {
   }
 }
 
+// Every code at every place of a 64-code block and of the next, among random codes: each
+// place where a code emits nothing or gets a mark is mended on its own.
+TEST_P(ConvertAtScale, EveryCodeAtEveryPlaceOfABlock) {
+  const std::string around = RandomCodes(320, 5);
+  for (int code = 0; code < 256; ++code) {
+    for (std::size_t place = 0; place < 128; ++place) {
+      std::string codes = around;
+      codes[place] = static_cast<char>(code);
+      ExpectAsRules(codes, "code " + std::to_string(code) + " at " + std::to_string(place));
+    }
+  }
+}
+
+// Input and output at any alignment: the paths load and store without regard to it, and
+// write nothing in front of the output nor past the room ConvertedSizeBound asks for.
+TEST_P(ConvertAtScale, AnyAlignmentAndNoWriteOutsideTheRoom) {
+  constexpr char kUntouched = '\x5A';
+  constexpr std::size_t kGuard = 64;
+  const std::string source = ProgramTextWithStrays(2000, 21) + std::string(300, '\r');
+  for (const auto direction : kBothDirections) {
+    for (std::size_t inAt = 0; inAt < 64; inAt += 7) {
+      for (std::size_t outAt = 0; outAt < 64; outAt += 5) {
+        const std::string_view codes = std::string_view(source).substr(inAt, 1500 + outAt);
+        const std::string expected = ExpectedConversion(codes, direction);
+        const std::size_t room = Apis::ConvertedSizeBound(codes.size(), direction);
+        std::string buffer(kGuard + outAt + room + kGuard, kUntouched);
+        char* const out = buffer.data() + kGuard + outAt;
+        const char* const end = Apis::ConvertCodesInto(codes, direction, out, GetParam());
+        const std::string what = "input at " + std::to_string(inAt) + ", output at " +
+                                 std::to_string(outAt) + ", direction " +
+                                 std::to_string(static_cast<int>(direction));
+        ASSERT_EQ(std::string(static_cast<const char*>(out), end), expected) << what;
+        EXPECT_EQ(buffer.substr(0, kGuard + outAt), std::string(kGuard + outAt, kUntouched)) << what;
+        EXPECT_EQ(buffer.substr(kGuard + outAt + room), std::string(kGuard, kUntouched)) << what;
+      }
+    }
+  }
+}
+
+// The most a conversion can emit, twice the codes towards .cat, fits the room too.
+TEST_P(ConvertAtScale, TheLargestOutputFitsTheRoom) {
+  constexpr char kUntouched = '\x5A';
+  for (const std::size_t n : {std::size_t{256}, std::size_t{4096} + 63}) {
+    const std::string returns(n, '\r');
+    const auto direction = ConversionDirection::FxiToCat;
+    const std::size_t room = Apis::ConvertedSizeBound(n, direction);
+    std::string buffer(room + 64, kUntouched);
+    const char* const end = Apis::ConvertCodesInto(returns, direction, buffer.data(), GetParam());
+    EXPECT_EQ(static_cast<std::size_t>(end - buffer.data()), 2 * n);
+    EXPECT_EQ(buffer.substr(room), std::string(64, kUntouched)) << n;
+  }
+}
+
 // The fast paths are built from CharTable, so they follow it whatever it holds.
 TEST_P(ConvertAtScale, FollowsTheTableWhateverItHolds) {
   struct Change {

@@ -37,13 +37,14 @@ source "$here/../../windows/wine-env.sh"
 
 if [ -z "${CLIPBOARD_TOOL:-}" ]; then
   for tool in wine x86_64-w64-mingw32-gcc localedef; do
-    command -v "$tool" >/dev/null || { note "SKIP: no $tool here (./dev windows installs it)"; exit 77; }
+    command -v "$tool" >/dev/null || { note "SKIP: no $tool here (./dev test installs it)"; exit 77; }
   done
 fi
 
 # Beside the Unix program the tool has a Wine prefix of its own in the test's folder, whose
 # server outlives the test's processes for a while: it is ended before the folder is
-# emptied and when the test ends.
+# emptied and when the test ends. A test that passed removes the prefix too: some 700 MB
+# each, for every locale and direction.
 own_prefix=$DESKTOP_WORK/prefix
 stop_own_prefix() {
   [ -z "${CLIPBOARD_TOOL:-}" ] && [ -d "$own_prefix" ] || return 0
@@ -52,7 +53,9 @@ stop_own_prefix() {
 stop_own_prefix
 
 desktop_begin
-trap 'status=$?; stop_own_prefix; stop_everything "$status"' EXIT
+trap 'status=$?; stop_own_prefix
+      [ "$status" -ne 0 ] || [ -n "${CLIPBOARD_TOOL:-}" ] || rm -rf "$own_prefix" "$own_prefix-fonts"
+      stop_everything "$status"' EXIT
 
 # The locale, for Wine and for the program alike. The test's own tools stay in theirs
 # (ImageMagick, for one, misreads its options in a Turkish locale).

@@ -472,6 +472,30 @@ screenshot() {
   note "screenshot: $SHOTS/$2.png"
 }
 
+# The title row's gaps that no control covers, inside the window's border, in logical
+# pixels "left right": between the pin and the title strip, and between the strip and the
+# roll-up image, from the top border to the line that closes the rolled-up frame.
+TITLE_ROW_GAPS=("$((270 / TWIPS_PER_PIXEL)) $((360 / TWIPS_PER_PIXEL))"
+  "$(((360 + 6615) / TWIPS_PER_PIXEL)) $((7080 / TWIPS_PER_PIXEL))")
+GAP_TOP=1
+GAP_BOTTOM=$((270 / TWIPS_PER_PIXEL))
+
+# Whether every device pixel of the title row's gaps in the picture $1 (a file), of the
+# main window at device (x, y) at scale s, shows the window's background colour.
+title_row_clean() {
+  local shot=$1 x=$2 y=$3 scale=$4 gap left right crop answer
+  for gap in "${TITLE_ROW_GAPS[@]}"; do
+    read -r left right <<<"$gap"
+    crop=$(awk -v x="$x" -v y="$y" -v s="$scale" -v l="$left" -v r="$right" \
+      -v t="$GAP_TOP" -v b="$GAP_BOTTOM" 'function up(v) { return v == int(v) ? v : int(v) + 1 }
+      BEGIN { printf "%dx%d+%d+%d", int(r * s) - up(l * s), int(b * s) - up(t * s),
+        x + up(l * s), y + up(t * s) }')
+    answer=$(convert "$shot" -crop "$crop" +repage -depth 8 \
+      -format '%k %[hex:p{0,0}]' info:)
+    [ "$answer" = "1 A1C9A1" ] || { note "gap $crop of $shot: colours, first: $answer"; return 1; }
+  done
+}
+
 # Another platform's build of the program (tests/windows: morvane.exe under Wine) is reached
 # by steps of its own where they differ from the ones above.
 if [ -n "${DESKTOP_PLATFORM:-}" ]; then source "$DESKTOP_PLATFORM"; fi

@@ -37,7 +37,7 @@ start_mutter() {
   command -v mutter >/dev/null ||
     fail "mutter missing: ./dev installs the packages the desktop tests need"
   start_session_bus
-  mutter --nested --wayland-display="$WAYLAND_SOCKET" >"$DESKTOP_WORK/mutter.log" 2>&1 &
+  MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 mutter --nested --wayland-display="$WAYLAND_SOCKET" >"$DESKTOP_WORK/mutter.log" 2>&1 &
   STARTED_PIDS+=($!)
   wait_until "$STEP_TIMEOUT" mutter_ready || fail "mutter did not start"
   read -r _ _ OUTPUT_W OUTPUT_H < <(window_geometry "$MUTTER_WINDOW")
@@ -63,9 +63,7 @@ expect_mutter_geometry() {
   note "ok: $what ($expected)"
 }
 
-window_stays_above() {
-  on_mutter xprop -id "$MAIN" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE
-}
+window_stays_above() { on_mutter stays_on_top; }
 
 about_open() { ABOUT=$(on_mutter xdotool search --onlyvisible --name '^About Morvane$' 2>/dev/null | head -n 1) && [ -n "$ABOUT" ]; }
 about_active() { [ "$(on_mutter xdotool getactivewindow 2>/dev/null)" = "$ABOUT" ]; }
@@ -97,20 +95,41 @@ STARTED_PIDS+=($!)
 MAIN=$(on_mutter find_window '^Morvane$') || fail "no X11 window of the program appeared under mutter"
 wait_until "$STEP_TIMEOUT" on_mutter window_is_viewable "$MAIN" || fail "the X11 window is not shown"
 note "ok: the program chose X11 under mutter"
+# mutter has placed the window once it has made it the active one.
+wait_until "$STEP_TIMEOUT" eval '[ "$(on_mutter xdotool getactivewindow 2>/dev/null)" = "$MAIN" ]' ||
+  fail "mutter did not activate the main window"
 read -r wx wy w h < <(mutter_geometry "$MAIN")
 [ "$w $h" = "$MAIN_W $MAIN_H" ] || fail "the main window is $w x $h, not $MAIN_W x $MAIN_H"
 screenshot "$MUTTER_WINDOW" mutter-main
 
-# A drag by the title strip, staying away from the output's edges (no snapping).
+# A drag by the title strip, staying away from the output's edges (no snapping), as a hand
+# moves: the last steps a pixel each. Xwayland reports the pointer relative to where it
+# has last put the window; until the compositor has moved the window's surface and sent
+# the pointer anew, a query of the pointer is off by the window's last step. The place
+# where the button is let go may so be off by the last step, a pixel.
 tx=$((wx > 150 ? wx - 120 : wx + 120)) ty=$((wy + 25 + MAIN_H + 11 <= OUTPUT_H ? wy + 25 : wy - 25))
 grab_x=$(((480 + 6405 / 2) / TWIPS_PER_PIXEL)) grab_y=9
+drag_step() {
+  pointer_to $(($1 + grab_x)) $(($2 + grab_y))
+  expect_mutter_geometry "$MAIN" "$1 $2 $MAIN_W $MAIN_H" "the window follows the pointer"
+}
 pointer_to $((wx + grab_x)) $((wy + grab_y))
 xdotool mousedown 1
-pointer_to $(((wx + tx) / 2 + grab_x)) $(((wy + ty) / 2 + grab_y))
-pointer_to $((tx + grab_x + 1)) $((ty + grab_y + 1))
-pointer_to $((tx + grab_x)) $((ty + grab_y))
+sx=$((tx > wx ? 1 : -1)) sy=$((ty > wy ? 1 : -1))
+drag_step $(((wx + tx) / 2)) $(((wy + ty) / 2))
+drag_step $((tx - 2 * sx)) $((ty - 2 * sy))
+drag_step $((tx - sx)) $((ty - sy))
+drag_step "$tx" "$ty"
 xdotool mouseup 1
-expect_mutter_geometry "$MAIN" "$tx $ty $MAIN_W $MAIN_H" "the title strip dragged the window from $wx $wy"
+near_target() {
+  local x y _
+  read -r x y _ < <(mutter_geometry "$MAIN")
+  ((x - tx <= 1 && tx - x <= 1 && y - ty <= 1 && ty - y <= 1))
+}
+wait_until "$STEP_TIMEOUT" near_target ||
+  fail "the title strip did not drag the window from $wx $wy to $tx $ty: it is at $(mutter_geometry "$MAIN")"
+note "ok: the title strip dragged the window from $wx $wy to $(mutter_geometry "$MAIN")"
+read -r tx ty _ < <(mutter_geometry "$MAIN")
 wx=$tx wy=$ty
 
 click_at $((wx + 9)) $((wy + 9))

@@ -99,30 +99,6 @@ native() {
     "F11 rolled it out again"
 }
 
-# The title row's gaps that no control covers, inside the window's border, in logical
-# pixels "left right": between the pin and the title strip, and between the strip and the
-# roll-up image, from the top border to the line that closes the rolled-up frame.
-TITLE_ROW_GAPS=("$((270 / TWIPS_PER_PIXEL)) $((360 / TWIPS_PER_PIXEL))"
-  "$(((360 + 6615) / TWIPS_PER_PIXEL)) $((7080 / TWIPS_PER_PIXEL))")
-GAP_TOP=1
-GAP_BOTTOM=$((270 / TWIPS_PER_PIXEL))
-
-# Whether every device pixel of the title row's gaps in the picture $1, of the window at
-# device (x, y) at scale s, shows the window's background colour.
-title_row_clean() {
-  local shot=$1 x=$2 y=$3 scale=$4 gap left right crop answer
-  for gap in "${TITLE_ROW_GAPS[@]}"; do
-    read -r left right <<<"$gap"
-    crop=$(awk -v x="$x" -v y="$y" -v s="$scale" -v l="$left" -v r="$right" \
-      -v t="$GAP_TOP" -v b="$GAP_BOTTOM" 'function up(v) { return v == int(v) ? v : int(v) + 1 }
-      BEGIN { printf "%dx%d+%d+%d", int(r * s) - up(l * s), int(b * s) - up(t * s),
-        x + up(l * s), y + up(t * s) }')
-    answer=$(convert "$DESKTOP_WORK/$shot.png" -crop "$crop" +repage -depth 8 \
-      -format '%k %[hex:p{0,0}]' info:)
-    [ "$answer" = "1 A1C9A1" ] || { note "gap $crop of $shot: colours, first: $answer"; return 1; }
-  done
-}
-
 band() {
   local scale=$1
   SWAY_SCALE=$scale
@@ -137,16 +113,16 @@ band() {
   dx=$(awk -v v="$wx" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }')
   dy=$(awk -v v="$wy" -v s="$scale" 'BEGIN { printf "%d", v * s + 0.5 }')
   sway_shoot full || fail "no picture of sway's output"
-  title_row_clean full "$dx" "$dy" "$scale" || fail "the title row has stale pixels before rolling up"
+  title_row_clean "$DESKTOP_WORK/full.png" "$dx" "$dy" "$scale" || fail "the title row has stale pixels before rolling up"
   sway_click $((wx + 4 * MAIN_W / 5)) $((wy + 60))
   sway_keys F11
   expect_sway_window "$MAIN_NAME" "w == MAIN_W && h == SMALL_H" "rolled up"
-  wait_until "$STEP_TIMEOUT" eval 'sway_shoot up && title_row_clean up "$dx" "$dy" "$scale"' ||
+  wait_until "$STEP_TIMEOUT" eval 'sway_shoot up && title_row_clean "$DESKTOP_WORK/up.png" "$dx" "$dy" "$scale"' ||
     { cp "$DESKTOP_WORK/up.png" "$SHOTS/sway-band-$scale-up.png"; fail "rolled up at scale $scale, the title row has stale pixels (picture: $SHOTS/sway-band-$scale-up.png)"; }
   cp "$DESKTOP_WORK/up.png" "$SHOTS/sway-band-$scale-up.png"
   sway_keys F11
   expect_sway_window "$MAIN_NAME" "w == MAIN_W && h == MAIN_H" "rolled out"
-  wait_until "$STEP_TIMEOUT" eval 'sway_shoot out && title_row_clean out "$dx" "$dy" "$scale"' ||
+  wait_until "$STEP_TIMEOUT" eval 'sway_shoot out && title_row_clean "$DESKTOP_WORK/out.png" "$dx" "$dy" "$scale"' ||
     { cp "$DESKTOP_WORK/out.png" "$SHOTS/sway-band-$scale-out.png"; fail "rolled out at scale $scale, the title row has stale pixels (picture: $SHOTS/sway-band-$scale-out.png)"; }
   cp "$DESKTOP_WORK/out.png" "$SHOTS/sway-band-$scale-out.png"
   note "ok: no stale pixels in the title row at scale $scale, rolled up and out"

@@ -11,14 +11,25 @@
 #        wayland_test.sh x11-by-environment | x11-by-argument
 #                                       the same with QT_QPA_PLATFORM=xcb, or -platform xcb
 #                                       over QT_QPA_PLATFORM=wayland: the program takes X11
+#        wayland_test.sh title-row      at an output scale of 2, rolling up and out leaves
+#                                       no stale pixels in the title row
 # (MORVANE, DESKTOP_WORK and SHOTS in the environment)
 
+# At a scale of 2 the window needs a larger output, and that a larger screen.
+OUTPUT_SCALE=1
+if [ "${1:-}" = title-row ]; then
+  OUTPUT_SCALE=2 SCREEN_WIDTH=1400 SCREEN_HEIGHT=1300
+fi
 source "$(dirname "$0")/desktop_lib.sh"
 
-# weston's output inside the X screen, with room around it for the pointer to leave it.
-OUTPUT_WIDTH=1024
-OUTPUT_HEIGHT=768
-OUTSIDE_OUTPUT=(1270 1010)
+# weston's output inside the X screen, with room around it for the pointer to leave it: in
+# logical pixels; on the X screen it takes its size times its scale in device pixels.
+if [ "$OUTPUT_SCALE" = 1 ]; then
+  OUTPUT_WIDTH=1024 OUTPUT_HEIGHT=768
+else
+  OUTPUT_WIDTH=600 OUTPUT_HEIGHT=600
+fi
+OUTSIDE_OUTPUT=($((SCREEN_WIDTH - 10)) $((SCREEN_HEIGHT - 14)))
 BACKGROUND='#204060'
 
 # The main window's size, and the points pressed on it, in pixels from its corner: the
@@ -58,7 +69,7 @@ drawn_box() {
 }
 
 # The pointer's picture, from its point at (0, 0), fits inside this corner.
-PARKED_POINTER=39,39
+PARKED_POINTER=$((40 * OUTPUT_SCALE - 1)),$((40 * OUTPUT_SCALE - 1))
 
 # Parks the pointer in the top left corner of the output and waits until weston shows it
 # there (and so nowhere else).
@@ -76,7 +87,7 @@ pointer_parked() {
 
 output_shows_background() {
   shoot_output background &&
-    [ "$(convert "$DESKTOP_WORK/background.png" -crop 1x1+$((OUTPUT_WIDTH - 1))+$((OUTPUT_HEIGHT - 1)) \
+    [ "$(convert "$DESKTOP_WORK/background.png" -crop 1x1+$((OUTPUT_WIDTH * OUTPUT_SCALE - 1))+$((OUTPUT_HEIGHT * OUTPUT_SCALE - 1)) \
       -depth 8 -format '%[hex:p{0,0}]' info:)" = "${BACKGROUND#\#}" ]
 }
 
@@ -96,6 +107,7 @@ startup-animation=none
 path=
 EOF
   weston --backend=x11-backend.so --use-pixman --width=$OUTPUT_WIDTH --height=$OUTPUT_HEIGHT \
+    --scale="$OUTPUT_SCALE" \
     --socket="$WAYLAND_SOCKET" --config="$DESKTOP_WORK/weston.ini" >"$DESKTOP_WORK/weston.log" 2>&1 &
   STARTED_PIDS+=($!)
   wait_until "$STEP_TIMEOUT" weston_running || fail "weston did not start"
@@ -312,6 +324,16 @@ drag_about_window() {
     fail "the About window did not stay where it was dropped: changed $(changed_box about-open about-moved)"
   note "ok: the About window's title strip dragged it by $dx $dy"
   screenshot "$WESTON" wayland-about-window-moved
+
+  # After a click on the main window the keys still reach About: Escape closes it, and the
+  # output shows the main window as before About opened.
+  click_on_output $((wx + 4 * MAIN_W / 5)) $((wy + 60))
+  park_pointer
+  xdotool windowfocus --sync "$WESTON" 2>/dev/null || true
+  xdotool key Escape
+  wait_until "$STEP_TIMEOUT" change_satisfies about-closed about-gone "w == 0" "${unrelated[@]}" ||
+    fail "Escape after a click on the main window did not close About: changed $(changed_box about-closed about-gone "${unrelated[@]}")"
+  note "ok: Escape closed About after a click on the main window"
 }
 
 # The About window at (ax, ay) lies over the main window at (wx, wy), and stays in front of
@@ -370,6 +392,33 @@ x11_chosen() {
   note "ok: the program took X11 as the user chose by $how"
 }
 
+# At a scale of 2, rolling the window up and out leaves no stale pixels in its title row.
+# Places and sizes here are device pixels of the output.
+title_row() {
+  note "program on Wayland at a scale of $OUTPUT_SCALE"
+  park_pointer
+  env -u DISPLAY WAYLAND_DISPLAY="$WAYLAND_SOCKET" "$MORVANE" >"$DESKTOP_WORK/morvane.log" 2>&1 &
+  STARTED_PIDS+=($!)
+  local s=$OUTPUT_SCALE
+  expect_window "w == $s * MAIN_W && h == $s * MAIN_H" "the main window is shown"
+  local wx wy _
+  read -r wx wy _ < <(drawn_box)
+  title_row_clean "$DESKTOP_WORK/drawn.png" "$wx" "$wy" "$s" || fail "the title row has stale pixels at the start"
+  click_on_output $((wx + s * ROLL_UP_POINT)) $((wy + s * 9))
+  park_pointer
+  expect_window "w == $s * MAIN_W && h == $s * SMALL_H" "rolled up to the title row"
+  screenshot "$WESTON" wayland-title-row-$s-up
+  title_row_clean "$SHOTS/wayland-title-row-$s-up.png" "$wx" "$wy" "$s" ||
+    fail "rolled up, the title row has stale pixels (picture: $SHOTS/wayland-title-row-$s-up.png)"
+  click_on_output $((wx + s * ROLL_UP_POINT)) $((wy + s * 9))
+  park_pointer
+  expect_window "w == $s * MAIN_W && h == $s * MAIN_H" "rolled out again"
+  screenshot "$WESTON" wayland-title-row-$s-out
+  title_row_clean "$SHOTS/wayland-title-row-$s-out.png" "$wx" "$wy" "$s" ||
+    fail "rolled out, the title row has stale pixels (picture: $SHOTS/wayland-title-row-$s-out.png)"
+  note "ok: no stale pixels in the title row at a scale of $s, rolled up and out"
+}
+
 desktop_prepare
 start_x_server
 start_weston
@@ -378,6 +427,7 @@ case "$1" in
   both) both_displays ;;
   x11-by-environment) x11_chosen environment ;;
   x11-by-argument) x11_chosen argument ;;
-  *) fail "usage: wayland_test.sh only-wayland | both | x11-by-environment | x11-by-argument" ;;
+  title-row) title_row ;;
+  *) fail "usage: wayland_test.sh only-wayland | both | x11-by-environment | x11-by-argument | title-row" ;;
 esac
 note "PASS: wayland $1"

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMimeData>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -292,6 +293,33 @@ TEST_F(WhileTheClipboardIsRead, ConvertConvertsWhatThePaneHoldsWhenClicked) {
   clipboard.Answer(QStringLiteral("CLIP"));
   EXPECT_EQ(form->txtProg(1).Text(), QStringLiteral("^"));
   EXPECT_EQ(form->txtProg(2).Text(), Codes({168}));
+}
+
+// A text of megabytes goes into the pane a piece at a time: the window answers meanwhile, the
+// read ends when the last piece is in, and "Convert!" converts all of it at any time.
+TEST_F(WhileTheClipboardIsRead, ALargeTextGoesInWhileTheWindowAnswers) {
+  StartReading();
+  QString program;
+  for (int line = 0; program.size() < (4 << 20); ++line) {
+    program += QStringLiteral("Lbl ") + QString::number(line) + QChar(183) + QStringLiteral("\r\n");
+  }
+  clipboard.Answer(program);
+  toolkit::CodeTextBox& source = form->txtProg(1);
+  ASSERT_TRUE(source.Filling());
+  EXPECT_EQ(form->LblStatus.Caption(), frmConvert::ReadingClipboardCaption());
+  int turns = 0;
+  QTimer ticks;
+  QObject::connect(&ticks, &QTimer::timeout, [&] { ++turns; });
+  ticks.start(0);
+  ClickConvert();
+  EXPECT_EQ(form->txtProg(2).Text(), ExpectedConversion(program, Apis::ConversionDirection::CatToFxi));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !source.Filling(); }, 60000));
+  EXPECT_GT(turns, 3);
+  EXPECT_EQ(form->LblStatus.Caption(), QString());
+  EXPECT_EQ(source.Text(), program);
+  source.setFocus();
+  QTest::keyClicks(&source, QStringLiteral("A"));
+  EXPECT_EQ(source.Text(), QStringLiteral("A") + program);
 }
 
 TEST_F(WhileTheClipboardIsRead, ThePasteKeepsTheUsersPlaceAndUndoesAsOnePaste) {

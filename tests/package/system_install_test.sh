@@ -82,8 +82,9 @@ in_root() {
 # In a mount namespace of its own: the overlay, /proc and /dev, then the steps in it.
 in_namespace() {
   local lower=/ upper=$work/upper scratch=$work/overlay-work root=$work/root
-  mount -t overlay overlay -o "lowerdir=$lower,upperdir=$upper,workdir=$scratch" "$root" ||
-    skip "overlayfs cannot be mounted over / here"
+  local why
+  why=$(mount -t overlay overlay -o "lowerdir=$lower,upperdir=$upper,workdir=$scratch" "$root" 2>&1) ||
+    skip "no package mends this: overlayfs cannot be mounted over / here: $why"
   mount -t proc proc "$root/proc" && mount --rbind /dev "$root/dev" ||
     fail "cannot mount /proc and /dev in the throwaway root"
   # Nothing installed in there may start a service on the machine.
@@ -101,12 +102,13 @@ in_namespace() {
   return "$status"
 }
 
-[ "$(id -u)" -eq 0 ] || skip "needs root to mount and chroot into a throwaway root"
+[ "$(id -u)" -eq 0 ] || skip "no package mends this: needs root to mount and chroot into a throwaway root"
 command -v unshare >/dev/null || skip "needs unshare (util-linux)"
 rm -rf "$work"
 mkdir -p "$work/upper" "$work/overlay-work" "$work/root"
-unshare --mount --propagation private true 2>/dev/null ||
-  skip "cannot make a mount namespace here"
+# In a chroot, say, the kernel refuses: "cannot change root filesystem propagation".
+why=$(unshare --mount --propagation private true 2>&1) ||
+  skip "no package mends this: cannot make a mount namespace here: $why"
 export -f fail note skip check_filter in_root in_namespace
 export work package_file debian_version
 unshare --mount --propagation private bash -c in_namespace

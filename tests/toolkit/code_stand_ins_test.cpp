@@ -13,15 +13,12 @@
 #include <map>
 
 #include "glyph_font.h"
+#include "tests/support/codes.h"
 #include "toolkit/qt_codec.h"
 
 namespace {
 
-QString AllCodes() {
-  QString all;
-  for (int k = 0; k < 256; ++k) all += QChar(k);
-  return all;
-}
+constexpr auto AllCodes = &test_support::AllCodes<QString>;
 
 class CodeStandInsTest : public ::testing::Test {
  protected:

@@ -258,6 +258,13 @@ if [ "$program" = notepad ] && [ "${#private_use[@]}" -gt 0 ]; then
   }
   wait_until "$STEP_TIMEOUT" unicode_shown || fail "Wine's notepad did not open unicode.txt"
   notepad_keys ctrl+a ctrl+c
+  # Wine hands notepad's copy to X a while later: a paste before that takes the old text, and
+  # notepad's copy arriving after the pane's own would win the clipboard.
+  tail -c +4 "$DESKTOP_WORK/unicode.txt" >"$DESKTOP_WORK/unicode.utf8"
+  notepad_copied() {
+    timeout 5 xclip -selection clipboard -o -t UTF8_STRING 2>/dev/null | cmp -s - "$DESKTOP_WORK/unicode.utf8"
+  }
+  wait_until "$STEP_TIMEOUT" notepad_copied || fail "notepad's copy did not reach the X clipboard"
   timeout "$STEP_TIMEOUT" xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
   wait_for_main_focus "the main window did not get the focus back from notepad"
   click_source_pane

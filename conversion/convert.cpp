@@ -575,8 +575,9 @@ class Converter {
   }
 
  private:
-  ConversionDirection direction_;
-  ConvertPath path_;
+  // (Only the x86 paths look at these.)
+  [[maybe_unused]] ConversionDirection direction_;
+  [[maybe_unused]] ConvertPath path_;
   EmissionTable emissions_{};
 #ifdef MORVANE_CONVERT_X86
   GroupTables groups_{};
@@ -639,7 +640,9 @@ void ConvertCodes(std::string_view codes, ConversionDirection direction, std::st
   // Window by window through a buffer that stays in the cache, which costs less than
   // clearing room in the string before each write.
   const std::size_t window = std::min(codes.size(), kWindow);
-  const auto buffer = std::make_unique_for_overwrite<char[]>(ConvertedSizeBound(window, direction));
+  // Not cleared: each window is written before it is read. (std::make_unique_for_overwrite
+  // is missing from some standard libraries still, Emscripten's among them.)
+  const std::unique_ptr<char[]> buffer(new char[ConvertedSizeBound(window, direction)]);
   out.reserve(out.size() + codes.size() + codes.size() / 16);
   if (codes.size() < kTableMinimum) {
     out.append(buffer.get(), ConvertCodeByCode(codes, direction, buffer.get()));

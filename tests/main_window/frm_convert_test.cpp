@@ -307,6 +307,8 @@ TEST_F(WhileTheClipboardIsRead, ALargeTextGoesInWhileTheWindowAnswers) {
   toolkit::CodeTextBox& source = form->txtProg(1);
   ASSERT_TRUE(source.Filling());
   EXPECT_EQ(form->LblStatus.Caption(), frmConvert::ReadingClipboardCaption());
+  QApplication::processEvents();
+  EXPECT_EQ(form->LblStatus.Caption(), frmConvert::ReadingClipboardCaption());
   int turns = 0;
   QTimer ticks;
   QObject::connect(&ticks, &QTimer::timeout, [&] { ++turns; });
@@ -315,7 +317,8 @@ TEST_F(WhileTheClipboardIsRead, ALargeTextGoesInWhileTheWindowAnswers) {
   EXPECT_EQ(form->txtProg(2).Text(), ExpectedConversion(program, Apis::ConversionDirection::CatToFxi));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !source.Filling(); }, 60000));
   EXPECT_GT(turns, 3);
-  EXPECT_EQ(form->LblStatus.Caption(), QString());
+  // The reading notice is gone; a hint that the click brought meanwhile may stay.
+  EXPECT_NE(form->LblStatus.Caption(), frmConvert::ReadingClipboardCaption());
   EXPECT_EQ(source.Text(), program);
   source.setFocus();
   QTest::keyClicks(&source, QStringLiteral("A"));

@@ -199,12 +199,13 @@ class X11ClipboardRead final : public TimedClipboardRead {
 
   void SelectionNotify(const xcb_selection_notify_event_t& notify) {
     if (notify.requestor != window_ || notify.selection != atoms_.clipboard) return;
-    if (IsFinished() || incremental_) {
-      // Late, or a second answer: taken off the X server, which would keep it as long as
-      // the window lives.
+    if (IsFinished()) {
+      // Late: taken off the X server, which would keep it as long as the window lives.
       if (notify.property != XCB_ATOM_NONE) DeleteProperty();
       return;
     }
+    // A second answer would go where the pieces under way go.
+    if (incremental_) return;
     if (notify.property == XCB_ATOM_NONE) {
       // Refused: an owner of old may offer only Latin-1 text. It has answered, so asking
       // again keeps nobody waiting.

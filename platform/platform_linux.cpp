@@ -57,8 +57,9 @@ void ChooseWindowSystem() {
   }
   const auto socket = WaylandSocketPath();
   if (!socket) return;
-  // A compositor answers at once; one that does not is left to Qt, which tries Wayland first.
-  constexpr int kProbeTimeoutMs = 2000;
+  // A compositor answers at once, but one that has just started on a busy machine may take
+  // seconds; one that does not answer is left to Qt, which tries Wayland first.
+  constexpr int kProbeTimeoutMs = 5000;
   const auto globals = OfferedWaylandGlobals(*socket, kProbeTimeoutMs);
   if (globals && X11WindowsCanPlaceThemselves(*globals)) qputenv("QT_QPA_PLATFORM", "xcb");
 }

@@ -247,6 +247,7 @@ if [ "$program" = notepad ] && [ "${#private_use[@]}" -gt 0 ]; then
     printf 'B'
   } >"$DESKTOP_WORK/unicode.txt"
   { printf 'A'; codes "${private_use[@]}"; printf 'B'; } >"$DESKTOP_WORK/unicode.codes"
+  tail -c +4 "$DESKTOP_WORK/unicode.txt" >"$DESKTOP_WORK/unicode.utf8"
   notepad_unicode() {
     morvane_wine_vars "$TOOL_PREFIX" && cd "$DESKTOP_WORK" && exec wine notepad unicode.txt
   }
@@ -258,6 +259,9 @@ if [ "$program" = notepad ] && [ "${#private_use[@]}" -gt 0 ]; then
   }
   wait_until "$STEP_TIMEOUT" unicode_shown || fail "Wine's notepad did not open unicode.txt"
   notepad_keys ctrl+a ctrl+c
+  # The paste must find notepad's text there, not the clipboard on its way to it.
+  wait_until "$STEP_TIMEOUT" clipboard_equals "$DESKTOP_WORK/unicode.utf8" ||
+    fail "notepad's copy of unicode.txt did not reach the clipboard"
   timeout "$STEP_TIMEOUT" xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
   wait_for_main_focus "the main window did not get the focus back from notepad"
   click_source_pane

@@ -38,6 +38,10 @@ step "Down to line 3 again" Down "$LINE3" '88\.'
 xdotool key KP_Up
 wait_for_speech "flat review reads the caret's line" "$LINE3|$LINE2"
 next_step "flat review reads the caret's line"
+# Back to the start, which also takes in what a key that reached the pane brought late.
+xdotool key ctrl+Home
+wait_for_speech "Ctrl+Home goes to the start" '77\.'
+next_step "Ctrl+Home goes to the start"
 step "Tab to the result pane" Tab 'Result: text\.' '0\.'
 step "Tab to the list" Tab \
   'select the file format you have and you want to convert to\.' 'Convert combo box\.' \
@@ -49,10 +53,8 @@ screenshot "$MAIN" main-window-orca-list-open
 step "Down in the open list goes to its second entry" Down '\.fxi to \.cat\.?'
 step "Escape closes it, back on the list as it was" Escape 'Convert combo box\.' '\.cat to \.fxi\.'
 step "Shift+Tab to the result pane" shift+Tab 'Result: text\.' '0\.'
-step "Shift+Tab to the source pane, on its line still" shift+Tab 'Original Program: text\.' \
-  "$LINE3|$LINE2" '88\.|65\.'
-# Orca says the first letter or the whole line.
-step "Ctrl+Home goes to the start" ctrl+Home 'Mv?' '77\.'
+step "Shift+Tab to the source pane, at its start still" shift+Tab 'Original Program: text\.' \
+  "$LINE1" '77\.'
 
 # Say-all (KP_Add on the desktop layout) reads to the end, moving the caret as it goes.
 # Orca takes the key for itself, but a key it answers late reaches the pane as well (as

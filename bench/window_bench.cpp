@@ -80,6 +80,11 @@ int StartupProbe(int argc, char* argv[]) {
   return ::write(STDOUT_FILENO, line.data(), line.size()) == static_cast<ssize_t>(line.size()) ? 0 : 1;
 }
 
+// A large text goes into a pane a piece at a time, through the event loop.
+void WaitUntilFilled(toolkit::CodeTextBox& pane) {
+  while (pane.Filling()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
 // Resident memory in MB: the peak so far, and now.
 std::pair<double, double> ResidentMegabytes() {
   rusage usage{};
@@ -121,7 +126,7 @@ int FillProbe(int argc, char* argv[], double megabytes, bool plainQt) {
     return 0;
   }
   pane.SetText(std::exchange(codes, QString()));
-  while (pane.Filling()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  WaitUntilFilled(pane);
   QApplication::processEvents();
   const auto [peak, after] = ResidentMegabytes();
   std::printf("%.0f MB: resident %.0f MB before, %.0f MB at the peak, %.0f MB after (peak %.1f, after %.1f per MB)\n",
@@ -273,6 +278,7 @@ void BM_ConvertAgainstPlainQt(benchmark::State& state) {
   form.CmbTo.SetListIndex(static_cast<int>(direction));
   const QString program = Program(size, direction);
   form.txtProg(1).SetText(program);
+  WaitUntilFilled(form.txtProg(1));
   QTest::mouseClick(&form.CmdConvert, Qt::LeftButton);
   const QString converted = form.txtProg(2).Text();
   PlainPanes plain;
@@ -283,6 +289,7 @@ void BM_ConvertAgainstPlainQt(benchmark::State& state) {
     plain.result.setPlainText(QString());
     auto start = Clock::now();
     QTest::mouseClick(&form.CmdConvert, Qt::LeftButton);
+    WaitUntilFilled(form.txtProg(2));
     const double clicked = Milliseconds(start);
     start = Clock::now();
     const QString read = plain.source.toPlainText();
@@ -303,6 +310,7 @@ void BM_ConvertAgainstPlainQt(benchmark::State& state) {
   form.txtProg(2).SetText(QString());
   start = Clock::now();
   form.txtProg(2).SetText(converted);
+  WaitUntilFilled(form.txtProg(2));
   state.counters["set_ms"] = Milliseconds(start);
   plain.result.setPlainText(QString());
   start = Clock::now();
@@ -321,6 +329,7 @@ void BM_CopyAgainstPlainQt(benchmark::State& state) {
   const QString program = Program(size, Apis::ConversionDirection::FxiToCat);
   toolkit::CodeTextBox& pane = form.txtProg(2);
   pane.SetText(program);
+  WaitUntilFilled(pane);
   pane.selectAll();
   PlainPanes plain;
   plain.result.setPlainText(program);
@@ -374,7 +383,7 @@ void BM_FillLargeText(benchmark::State& state) {
     turn = start;
     pane.SetText(program);
     first = std::max(first, Milliseconds(turn));
-    while (pane.Filling()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    WaitUntilFilled(pane);
     state.SetIterationTime(SecondsSince(start));
     longest = std::max(longest, held);
   }

@@ -575,8 +575,9 @@ class Converter {
   }
 
  private:
-  ConversionDirection direction_;
-  ConvertPath path_;
+  // Only the x86 paths look at these.
+  [[maybe_unused]] ConversionDirection direction_;
+  [[maybe_unused]] ConvertPath path_;
   EmissionTable emissions_{};
 #ifdef MORVANE_CONVERT_X86
   GroupTables groups_{};
@@ -584,6 +585,16 @@ class Converter {
   std::unique_ptr<Avx2Scratch> scratch_;
 #endif
 };
+
+// Room for `size` chars, left as they are. (The C++ library of Debian's Emscripten, which
+// builds the browser page from these sources, has no make_unique_for_overwrite.)
+std::unique_ptr<char[]> UninitialisedChars(std::size_t size) {
+#ifdef __cpp_lib_smart_ptr_for_overwrite
+  return std::make_unique_for_overwrite<char[]>(size);
+#else
+  return std::unique_ptr<char[]>(new char[size]);
+#endif
+}
 
 // A path the processor lacks would stop the program at its first instruction.
 ConvertPath Checked(ConvertPath path) { return Offers(path) ? path : ConvertPath::Table; }
@@ -639,7 +650,7 @@ void ConvertCodes(std::string_view codes, ConversionDirection direction, std::st
   // Window by window through a buffer that stays in the cache, which costs less than
   // clearing room in the string before each write.
   const std::size_t window = std::min(codes.size(), kWindow);
-  const auto buffer = std::make_unique_for_overwrite<char[]>(ConvertedSizeBound(window, direction));
+  const auto buffer = UninitialisedChars(ConvertedSizeBound(window, direction));
   out.reserve(out.size() + codes.size() + codes.size() / 16);
   if (codes.size() < kTableMinimum) {
     out.append(buffer.get(), ConvertCodeByCode(codes, direction, buffer.get()));

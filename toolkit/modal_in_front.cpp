@@ -18,9 +18,14 @@ ModalInFront::ModalInFront(QWidget& modal) : modal_(modal) {
 void ModalInFront::BringBack() {
   // Qt matches the keys of the focused window against the shortcuts of its active window.
   QApplication::setActiveWindow(&modal_);
-  modal_.raise();
-  modal_.activateWindow();
-  if (!CanPlaceWindows()) platform::MapWindowAnew(modal_);
+  if (CanPlaceWindows()) {
+    modal_.raise();
+    modal_.activateWindow();
+  } else {
+    // A Wayland compositor puts a new window on top with the focus; a request to activate
+    // one it may only mark as urgent (sway).
+    platform::MapWindowAnew(modal_);
+  }
 }
 
 }  // namespace toolkit

@@ -381,7 +381,7 @@
       // browser lets the page read it without asking.
       this.CmbTo.selectedIndex = 0;
       this.CmbTo_Click();
-      this.started = this.readStartUpClipboard().then(() => this.form.classList.add('ready'));
+      this.readStartUpClipboard().then(() => this.form.classList.add('ready'));
     }
 
     codePage() { return Number(this.CmbCodePage.value); }

@@ -259,7 +259,8 @@ if [ "$program" = notepad ] && [ "${#private_use[@]}" -gt 0 ]; then
   }
   wait_until "$STEP_TIMEOUT" unicode_shown || fail "Wine's notepad did not open unicode.txt"
   notepad_keys ctrl+a ctrl+c
-  # The paste must find notepad's text there, not the clipboard on its way to it.
+  # Wine hands notepad's copy to the clipboard a while later: a paste before that takes the
+  # old text, and notepad's copy arriving after the pane's own would win the clipboard.
   wait_until "$STEP_TIMEOUT" clipboard_equals "$DESKTOP_WORK/unicode.utf8" ||
     fail "notepad's copy of unicode.txt did not reach the clipboard"
   timeout "$STEP_TIMEOUT" xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true

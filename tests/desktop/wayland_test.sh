@@ -392,6 +392,18 @@ x11_chosen() {
   note "ok: the program took X11 as the user chose by $how"
 }
 
+# Clicks the roll-up image of the main window at device (wx, wy), waits for the height named
+# by $3, and checks the title row in a picture named after $4.
+roll_and_check_title_row() {
+  local wx=$1 wy=$2 s=$OUTPUT_SCALE shot=wayland-title-row-$OUTPUT_SCALE-$4
+  click_on_output $((wx + s * ROLL_UP_POINT)) $((wy + s * 9))
+  park_pointer
+  expect_window "w == $s * MAIN_W && h == $s * $3" "rolled $4"
+  screenshot "$WESTON" "$shot"
+  title_row_clean "$SHOTS/$shot.png" "$wx" "$wy" "$s" ||
+    fail "rolled $4, the title row has stale pixels (picture: $SHOTS/$shot.png)"
+}
+
 # At a scale of 2, rolling the window up and out leaves no stale pixels in its title row.
 # Places and sizes here are device pixels of the output.
 title_row() {
@@ -404,18 +416,8 @@ title_row() {
   local wx wy _
   read -r wx wy _ < <(drawn_box)
   title_row_clean "$DESKTOP_WORK/drawn.png" "$wx" "$wy" "$s" || fail "the title row has stale pixels at the start"
-  click_on_output $((wx + s * ROLL_UP_POINT)) $((wy + s * 9))
-  park_pointer
-  expect_window "w == $s * MAIN_W && h == $s * SMALL_H" "rolled up to the title row"
-  screenshot "$WESTON" wayland-title-row-$s-up
-  title_row_clean "$SHOTS/wayland-title-row-$s-up.png" "$wx" "$wy" "$s" ||
-    fail "rolled up, the title row has stale pixels (picture: $SHOTS/wayland-title-row-$s-up.png)"
-  click_on_output $((wx + s * ROLL_UP_POINT)) $((wy + s * 9))
-  park_pointer
-  expect_window "w == $s * MAIN_W && h == $s * MAIN_H" "rolled out again"
-  screenshot "$WESTON" wayland-title-row-$s-out
-  title_row_clean "$SHOTS/wayland-title-row-$s-out.png" "$wx" "$wy" "$s" ||
-    fail "rolled out, the title row has stale pixels (picture: $SHOTS/wayland-title-row-$s-out.png)"
+  roll_and_check_title_row "$wx" "$wy" SMALL_H up
+  roll_and_check_title_row "$wx" "$wy" MAIN_H out
   note "ok: no stale pixels in the title row at a scale of $s, rolled up and out"
 }
 

@@ -307,6 +307,8 @@ TEST_F(WhileTheClipboardIsRead, ALargeTextGoesInWhileTheWindowAnswers) {
   toolkit::CodeTextBox& source = form->txtProg(1);
   ASSERT_TRUE(source.Filling());
   EXPECT_EQ(form->LblStatus.Caption(), frmConvert::ReadingClipboardCaption());
+  QApplication::processEvents();
+  EXPECT_EQ(form->LblStatus.Caption(), frmConvert::ReadingClipboardCaption());
   int turns = 0;
   QTimer ticks;
   QObject::connect(&ticks, &QTimer::timeout, [&] { ++turns; });

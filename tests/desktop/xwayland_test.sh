@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# The program on a compositor that is its own X11 window manager, nested on a private X
+# server: its output is an X window there, and its Xwayland offers X11 beside Wayland, as a
+# GNOME or KDE Plasma session does.
+# With no platform chosen the program asks the compositor which it is and, these moving and
+# stacking X11 windows as they ask, runs through X11: the title strip drags the window, the
+# pin keeps it on top, and About keeps the keys after a click on the main window.
+# The pointer and the keys are driven on the compositor's output window; places and states
+# are read from its Xwayland.
+#
+# Usage: xwayland_test.sh mutter | kwin
+# (MORVANE, DESKTOP_WORK and SHOTS in the environment)
+
+source "$(dirname "$0")/desktop_lib.sh"
+
+MAIN_W=$((MAIN_WIDTH_TWIPS / TWIPS_PER_PIXEL))
+MAIN_H=$((MAIN_HEIGHT_TWIPS / TWIPS_PER_PIXEL))
+COMPOSITOR=${1:-}
+WAYLAND_SOCKET=wayland-nested
+
+# "$@" as a client of the compositor's Xwayland.
+on_nested_x() { DISPLAY="$NESTED_DISPLAY" XAUTHORITY="${NESTED_XAUTHORITY:-/nonexistent}" "$@"; }
+
+# The compositor's output window on the test's X server, by the start of its name (in
+# _NET_WM_NAME only, which xdotool does not search).
+output_window_named() {
+  local window
+  for window in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    xprop -id "$window" _NET_WM_NAME | grep -q "= \"$1" && { echo "$window"; return; }
+  done
+}
+
+mutter_ready() {
+  [ -S "$XDG_RUNTIME_DIR/$WAYLAND_SOCKET" ] || return 1
+  NESTED_DISPLAY=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$DESKTOP_WORK/compositor.log" | head -n 1)
+  NESTED_XAUTHORITY=$(find "$XDG_RUNTIME_DIR" "$HOME" -maxdepth 1 -name '.mutter-Xwaylandauth.*' | head -n 1)
+  OUTPUT_WINDOW=$(output_window_named mutter)
+  [ -n "$NESTED_DISPLAY" ] && [ -n "$NESTED_XAUTHORITY" ] && [ -n "$OUTPUT_WINDOW" ]
+}
+
+start_mutter() {
+  command -v mutter >/dev/null ||
+    fail "mutter missing: ./dev installs the packages the desktop tests need"
+  MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 mutter --nested --wayland-display="$WAYLAND_SOCKET" \
+    >"$DESKTOP_WORK/compositor.log" 2>&1 &
+  STARTED_PIDS+=($!)
+  wait_until "$STEP_TIMEOUT" mutter_ready || fail "mutter did not start"
+}
+
+kwin_ready() {
+  [ -S "$XDG_RUNTIME_DIR/$WAYLAND_SOCKET" ] && [ -s "$DESKTOP_WORK/kwin-display" ] || return 1
+  NESTED_DISPLAY=$(cat "$DESKTOP_WORK/kwin-display")
+  OUTPUT_WINDOW=$(output_window_named 'KDE Wayland Compositor')
+  [ -n "$OUTPUT_WINDOW" ]
+}
+
+start_kwin() {
+  command -v kwin_wayland >/dev/null ||
+    fail "kwin_wayland missing: ./dev installs the packages the desktop tests need"
+  # The installed program carries a capability (for its scheduling) that a container
+  # without it refuses to execute; a copy carries none.
+  cp /usr/bin/kwin_wayland "$DESKTOP_RUNTIME/kwin_wayland"
+  # KWin starts the program after its options once its Xwayland runs, with that one's
+  # DISPLAY (a script: KWin passes arguments on as it likes).
+  printf '#!/bin/sh\necho "$DISPLAY" >"%s"\n' "$DESKTOP_WORK/kwin-display" >"$DESKTOP_RUNTIME/tell-display"
+  chmod +x "$DESKTOP_RUNTIME/tell-display"
+  KWIN_COMPOSE=Q "$DESKTOP_RUNTIME/kwin_wayland" --x11-display "$DISPLAY" --socket "$WAYLAND_SOCKET" \
+    --xwayland --width 1024 --height 768 --no-lockscreen "$DESKTOP_RUNTIME/tell-display" \
+    >"$DESKTOP_WORK/compositor.log" 2>&1 &
+  STARTED_PIDS+=($!)
+  wait_until "$STEP_TIMEOUT" kwin_ready || fail "KWin did not start"
+}
+
+start_compositor() {
+  start_session_bus
+  case "$COMPOSITOR" in
+    mutter) start_mutter ;;
+    kwin) start_kwin ;;
+    *) fail "usage: xwayland_test.sh mutter | kwin" ;;
+  esac
+  read -r _ _ OUTPUT_W OUTPUT_H < <(window_geometry "$OUTPUT_WINDOW")
+}
+
+# Points on the compositor's output, which shows its windows at their X11 places.
+pointer_to() { xdotool mousemove --window "$OUTPUT_WINDOW" "$1" "$2"; }
+click_at() {
+  pointer_to "$1" "$2"
+  xdotool click 1
+}
+keys() {
+  xdotool windowfocus --sync "$OUTPUT_WINDOW" 2>/dev/null || true
+  xdotool key "$@"
+}
+
+nested_geometry() { on_nested_x window_geometry "$1"; }
+
+expect_nested_geometry() {
+  local window=$1 expected=$2 what=$3
+  wait_until "$STEP_TIMEOUT" eval '[ "$(nested_geometry "$window")" = "$expected" ]' ||
+    fail "$what: window at $(nested_geometry "$window"), expected $expected"
+  note "ok: $what ($expected)"
+}
+
+window_stays_above() { on_nested_x stays_on_top; }
+
+about_open() { ABOUT=$(on_nested_x xdotool search --onlyvisible --name '^About Morvane$' 2>/dev/null | head -n 1) && [ -n "$ABOUT" ]; }
+about_active() { [ "$(on_nested_x xdotool getactivewindow 2>/dev/null)" = "$ABOUT" ]; }
+about_gone() { ! about_open; }
+main_active() { [ "$(on_nested_x xdotool getactivewindow 2>/dev/null)" = "$MAIN" ]; }
+# Whether the window manager stacks About above the main window (_NET_CLIENT_LIST_STACKING
+# lists the windows from the bottom up).
+about_above_main() {
+  on_nested_x xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | awk -v main="$MAIN" -v about="$ABOUT" '
+    { for (i = 1; i <= NF; i++) { if ($i + 0 == main + 0) m = i; if ($i + 0 == about + 0) a = i } }
+    END { exit !(m && a && a > m) }'
+}
+
+# Opens About from the main window at (wx, wy), clicks the main window's result pane, and
+# closes About with the key given: About stays above the main window and keeps the keys.
+# (KWin then names the main window the active one, but hands the keys to its modal window.)
+about_keeps_keys() {
+  local wx=$1 wy=$2 key=$3
+  click_at $((wx + (FRAME1_LEFT + 6240 + 975 / 2) / TWIPS_PER_PIXEL)) \
+    $((wy + (FRAME1_TOP + 240 + 315 / 2) / TWIPS_PER_PIXEL))
+  wait_until "$STEP_TIMEOUT" about_open || fail "\"About\" opened no About window"
+  wait_until "$STEP_TIMEOUT" about_active || fail "About did not get the focus"
+  click_at $((wx + 4 * MAIN_W / 5)) $((wy + 60))
+  wait_until "$STEP_TIMEOUT" about_above_main ||
+    fail "About is not above the main window after a click on it: $(on_nested_x xprop -root _NET_CLIENT_LIST_STACKING)"
+  screenshot "$OUTPUT_WINDOW" $COMPOSITOR-about-after-click
+  keys "$key"
+  wait_until "$STEP_TIMEOUT" about_gone || fail "$key did not close About after a click on the main window"
+  note "ok: $key closed About after a click on the main window"
+  # The window manager hands the focus back to the main window in its own time.
+  wait_until "$STEP_TIMEOUT" main_active || fail "the main window did not get the focus back"
+}
+
+desktop_prepare
+start_x_server
+start_compositor
+WAYLAND_DISPLAY="$WAYLAND_SOCKET" DISPLAY="$NESTED_DISPLAY" XAUTHORITY="${NESTED_XAUTHORITY:-/nonexistent}" \
+  "$MORVANE" >"$DESKTOP_WORK/morvane.log" 2>&1 &
+STARTED_PIDS+=($!)
+MAIN=$(on_nested_x find_window '^Morvane$') || fail "no X11 window of the program appeared under $COMPOSITOR"
+wait_until "$STEP_TIMEOUT" on_nested_x window_is_viewable "$MAIN" || fail "the X11 window is not shown"
+note "ok: the program chose X11 under $COMPOSITOR"
+# The compositor has placed the window once it has made it the active one.
+wait_until "$STEP_TIMEOUT" main_active || fail "$COMPOSITOR did not activate the main window"
+read -r wx wy w h < <(nested_geometry "$MAIN")
+[ "$w $h" = "$MAIN_W $MAIN_H" ] || fail "the main window is $w x $h, not $MAIN_W x $MAIN_H"
+screenshot "$OUTPUT_WINDOW" $COMPOSITOR-main
+
+# A drag by the title strip, staying away from the output's edges (no snapping), as a hand
+# moves: the last steps a pixel each. Xwayland reports the pointer relative to where it
+# has last put the window; until the compositor has moved the window's surface and sent
+# the pointer anew, a query of the pointer is off by the window's last step. The place
+# where the button is let go may so be off by the last step, a pixel.
+tx=$((wx > 150 ? wx - 120 : wx + 120)) ty=$((wy + 25 + MAIN_H + 11 <= OUTPUT_H ? wy + 25 : wy - 25))
+grab_x=$(((480 + 6405 / 2) / TWIPS_PER_PIXEL)) grab_y=9
+drag_step() {
+  pointer_to $(($1 + grab_x)) $(($2 + grab_y))
+  expect_nested_geometry "$MAIN" "$1 $2 $MAIN_W $MAIN_H" "the window follows the pointer"
+}
+pointer_to $((wx + grab_x)) $((wy + grab_y))
+xdotool mousedown 1
+sx=$((tx > wx ? 1 : -1)) sy=$((ty > wy ? 1 : -1))
+drag_step $(((wx + tx) / 2)) $(((wy + ty) / 2))
+drag_step $((tx - 2 * sx)) $((ty - 2 * sy))
+drag_step $((tx - sx)) $((ty - sy))
+drag_step "$tx" "$ty"
+xdotool mouseup 1
+near_target() {
+  local x y _
+  read -r x y _ < <(nested_geometry "$MAIN")
+  ((x - tx <= 1 && tx - x <= 1 && y - ty <= 1 && ty - y <= 1))
+}
+wait_until "$STEP_TIMEOUT" near_target ||
+  fail "the title strip did not drag the window from $wx $wy to $tx $ty: it is at $(nested_geometry "$MAIN")"
+note "ok: the title strip dragged the window from $wx $wy to $(nested_geometry "$MAIN")"
+read -r tx ty _ < <(nested_geometry "$MAIN")
+wx=$tx wy=$ty
+
+click_at $((wx + 9)) $((wy + 9))
+wait_until "$STEP_TIMEOUT" window_stays_above || fail "the pin did not keep the window on top"
+note "ok: the pin keeps the window on top"
+click_at $((wx + 9)) $((wy + 9))
+wait_until "$STEP_TIMEOUT" eval '! window_stays_above' || fail "the pin did not release the window"
+note "ok: the pin released the window"
+
+about_keeps_keys "$wx" "$wy" Escape
+about_keeps_keys "$wx" "$wy" Return
+note "PASS: $COMPOSITOR"

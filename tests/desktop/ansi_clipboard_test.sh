@@ -259,14 +259,22 @@ if [ "$program" = notepad ] && [ "${#private_use[@]}" -gt 0 ]; then
   }
   wait_until "$STEP_TIMEOUT" unicode_shown || fail "Wine's notepad did not open unicode.txt"
   notepad_keys ctrl+a ctrl+c
-  # The paste must find notepad's text there, not the clipboard on its way to it.
+  # Wine hands notepad's copy to the clipboard a while later: a paste before that takes the
+  # old text, and notepad's copy arriving after the pane's own would win the clipboard.
   wait_until "$STEP_TIMEOUT" clipboard_equals "$DESKTOP_WORK/unicode.utf8" ||
     fail "notepad's copy of unicode.txt did not reach the clipboard"
   timeout "$STEP_TIMEOUT" xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
   wait_for_main_focus "the main window did not get the focus back from notepad"
-  click_source_pane
-  xdotool key ctrl+a ctrl+v
-  copy_pane source
+  # On a loaded machine Wine's bridge may answer the pane's paste too late for Qt, whose
+  # paste then brings nothing (the pane's copy of nothing leaves notepad's text where it is):
+  # the paste is made again, twice at most.
+  for attempt in 1 2 3; do
+    click_source_pane
+    xdotool key ctrl+a ctrl+v
+    copy_pane source
+    wait_until "$STEP_TIMEOUT" ansi_equals "$DESKTOP_WORK/unicode.codes" && break
+    note "paste $attempt of notepad's text brought nothing back"
+  done
   expect_ansi "$DESKTOP_WORK/unicode.codes" \
     "characters without a byte in code page $code_page did not keep their codes"
 fi

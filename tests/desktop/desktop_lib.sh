@@ -27,6 +27,12 @@ MAIN_WIDTH_TWIPS=7575
 MAIN_HEIGHT_TWIPS=7590
 FRAME1_LEFT=120
 FRAME1_TOP=6600
+# Window sizes in logical pixels: the main window, rolled up, and the About window.
+MAIN_W=$((MAIN_WIDTH_TWIPS / TWIPS_PER_PIXEL))
+MAIN_H=$((MAIN_HEIGHT_TWIPS / TWIPS_PER_PIXEL))
+SMALL_H=$((285 / TWIPS_PER_PIXEL))
+ABOUT_W=$((5460 / TWIPS_PER_PIXEL))
+ABOUT_H=$((2130 / TWIPS_PER_PIXEL))
 
 STARTED_PIDS=()
 # Runtime folders a test makes besides its own (for a server run as another user).
@@ -499,3 +505,24 @@ title_row_clean() {
 # Another platform's build of the program (tests/windows: morvane.exe under Wine) is reached
 # by steps of its own where they differ from the ones above.
 if [ -n "${DESKTOP_PLATFORM:-}" ]; then source "$DESKTOP_PLATFORM"; fi
+
+# drag_until MOVE X Y DX DY COMMAND...: presses the left button at (X, Y), moves the pointer
+# by (DX, DY) with MOVE (a function taking x and y) until COMMAND succeeds, and lets go. A
+# compositor moves a window only once the program has handed it the move, so until then
+# the pointer goes on moving, a pixel to and fro.
+drag_until() {
+  local move=$1 x=$2 y=$3 dx=$4 dy=$5 deadline=$((SECONDS + STEP_TIMEOUT)) step=0
+  shift 5
+  "$move" "$x" "$y"
+  xdotool mousedown 1
+  until "$@"; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      xdotool mouseup 1
+      return 1
+    fi
+    step=$((1 - step))
+    "$move" $((x + dx + step)) $((y + dy + step))
+    "$move" $((x + dx)) $((y + dy))
+  done
+  xdotool mouseup 1
+}

@@ -24,12 +24,6 @@ fi
 # Device pixels of a logical length (or place), rounded half up as Qt rounds window sizes.
 device() { awk -v l="$1" -v f="$factor" 'BEGIN { printf "%d\n", int(l * f + 0.5) }'; }
 
-# Window sizes in logical pixels: the main window, rolled up, and the About window.
-MAIN_W=$((MAIN_WIDTH_TWIPS / TWIPS_PER_PIXEL))
-MAIN_H=$((MAIN_HEIGHT_TWIPS / TWIPS_PER_PIXEL))
-SMALL_H=$((285 / TWIPS_PER_PIXEL))
-ABOUT_W=$((5460 / TWIPS_PER_PIXEL))
-ABOUT_H=$((2130 / TWIPS_PER_PIXEL))
 
 # The grab on both title labels, a point well inside each, in device pixels from the
 # window's corner; and a drop 4 logical pixels (60 twips) short of an edge, which snaps.

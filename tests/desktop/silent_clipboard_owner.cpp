@@ -30,24 +30,13 @@
 #include <optional>
 #include <string>
 
+#include "xcb_support.h"
+
 namespace {
 
-// Replies and events of xcb are malloc'ed.
-struct Free {
-  void operator()(void* p) const { std::free(p); }
-};
-template <class T>
-using Owned = std::unique_ptr<T, Free>;
-
+using xcb_support::Atom;
+using xcb_support::Owned;
 using Clock = std::chrono::steady_clock;
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-  const Owned<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-      connection,
-      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-      nullptr));
-  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
 
 void Say(const char* what) {
   std::printf("%s\n", what);

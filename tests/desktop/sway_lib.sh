@@ -120,25 +120,9 @@ sway_keys() {
   xdotool key "$@"
 }
 
-# Presses at (x, y), moves the pointer by (dx, dy), a pixel to and fro until the command
-# after them succeeds (sway moves the window once the program has handed it the move),
-# and lets go.
-sway_drag_until() {
-  local x=$1 y=$2 dx=$3 dy=$4 deadline=$((SECONDS + STEP_TIMEOUT)) step=0
-  shift 4
-  sway_pointer_to "$x" "$y"
-  xdotool mousedown 1
-  until "$@"; do
-    if [ "$SECONDS" -ge "$deadline" ]; then
-      xdotool mouseup 1
-      return 1
-    fi
-    step=$((1 - step))
-    sway_pointer_to $((x + dx + step)) $((y + dy + step))
-    sway_pointer_to $((x + dx)) $((y + dy))
-  done
-  xdotool mouseup 1
-}
+# Presses at (x, y) and moves the pointer by (dx, dy) until the command after them succeeds
+# (drag_until), on sway's output.
+sway_drag_until() { drag_until sway_pointer_to "$@"; }
 
 # A picture of sway's output in device pixels, into $DESKTOP_WORK/$1.png.
 sway_shoot() {

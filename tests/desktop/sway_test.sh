@@ -15,11 +15,6 @@ source "$(dirname "$0")/desktop_lib.sh"
 source "$(dirname "$0")/sway_lib.sh"
 
 BACKGROUND='#204060'
-MAIN_W=$((MAIN_WIDTH_TWIPS / TWIPS_PER_PIXEL))
-MAIN_H=$((MAIN_HEIGHT_TWIPS / TWIPS_PER_PIXEL))
-SMALL_H=$((285 / TWIPS_PER_PIXEL))
-ABOUT_W=$((5460 / TWIPS_PER_PIXEL))
-ABOUT_H=$((2130 / TWIPS_PER_PIXEL))
 MAIN_NAME='Morvane'
 ABOUT_NAME='About Morvane'
 

@@ -32,13 +32,8 @@ fi
 OUTSIDE_OUTPUT=($((SCREEN_WIDTH - 10)) $((SCREEN_HEIGHT - 14)))
 BACKGROUND='#204060'
 
-# The main window's size, and the points pressed on it, in pixels from its corner: the
-# title label, the pin and the roll-up image; the rolled-up height.
-MAIN_W=$((MAIN_WIDTH_TWIPS / TWIPS_PER_PIXEL))
-MAIN_H=$((MAIN_HEIGHT_TWIPS / TWIPS_PER_PIXEL))
-SMALL_H=$((285 / TWIPS_PER_PIXEL))
-ABOUT_W=$((5460 / TWIPS_PER_PIXEL))
-ABOUT_H=$((2130 / TWIPS_PER_PIXEL))
+# The points pressed on the main window, in pixels from its corner: the title label, the
+# pin and the roll-up image.
 TITLE_POINT=(100 9)
 PIN_POINT=(9 9)
 ROLL_UP_POINT=$((7080 / TWIPS_PER_PIXEL + 8))
@@ -142,25 +137,12 @@ click_on_output() {
   xdotool click 1
 }
 
-# Presses the left button at (x, y) on the output and moves the pointer by (dx, dy) until
-# the rest of the arguments, a command, succeeds; lets go there. The compositor moves a
-# window only once the program has handed it the move, so until then the pointer goes on
-# moving, a pixel to and fro.
+# Presses the left button at (x, y) on the output, the pointer coming in from outside it,
+# and moves it by (dx, dy) until the rest of the arguments, a command, succeeds (drag_until).
+move_on_output() { xdotool mousemove --window "$WESTON" "$1" "$2"; }
 drag_on_output_until() {
-  local x=$1 y=$2 dx=$3 dy=$4 deadline=$((SECONDS + STEP_TIMEOUT)) step=0
-  shift 4
-  pointer_to "$x" "$y"
-  xdotool mousedown 1
-  until "$@"; do
-    if [ "$SECONDS" -ge "$deadline" ]; then
-      xdotool mouseup 1
-      return 1
-    fi
-    step=$((1 - step))
-    xdotool mousemove --window "$WESTON" $((x + dx + step)) $((y + dy + step)) \
-      mousemove --window "$WESTON" $((x + dx)) $((y + dy))
-  done
-  xdotool mouseup 1
+  pointer_to "$1" "$2"
+  drag_until move_on_output "$@"
 }
 
 # A move that keeps a window of this size at this place inside the output: right and down

@@ -14,21 +14,12 @@
 #include <cstring>
 #include <memory>
 
+#include "xcb_support.h"
+
 namespace {
 
-struct Free {
-  void operator()(void* p) const { std::free(p); }
-};
-template <class T>
-using Owned = std::unique_ptr<T, Free>;
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-  const Owned<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-      connection,
-      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-      nullptr));
-  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
+using xcb_support::Atom;
+using xcb_support::Owned;
 
 }  // namespace
 

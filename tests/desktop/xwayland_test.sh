@@ -13,8 +13,6 @@
 
 source "$(dirname "$0")/desktop_lib.sh"
 
-MAIN_W=$((MAIN_WIDTH_TWIPS / TWIPS_PER_PIXEL))
-MAIN_H=$((MAIN_HEIGHT_TWIPS / TWIPS_PER_PIXEL))
 COMPOSITOR=${1:-}
 WAYLAND_SOCKET=wayland-nested
 

@@ -111,9 +111,7 @@ ansi_equals() { cmp -s <(ansi_get) "$1"; }
 # Waits until the ANSI program reads exactly the bytes of file $1 from the clipboard.
 expect_ansi() {
   local expected=$1 what=$2
-  if ! wait_until "$STEP_TIMEOUT" ansi_equals "$expected"; then
-    ansi_get >"$DESKTOP_WORK/ansi.actual" || true
-    show_codes_against "$expected" "the ANSI program" "$DESKTOP_WORK/ansi.actual"
+  if ! reads_until "the ANSI program" ansi_get "$expected"; then
     # Whether the copy reached the X clipboard at all (the Unix program's copy is there).
     note "the X clipboard holds:"
     timeout 5 xclip -selection clipboard -o -t UTF8_STRING 2>&1 | od -An -tu1 | head -n 3 >&2 || true

@@ -236,16 +236,19 @@ show_codes_against() {
   cmp -l "$expected" "$actual" | head -n 20 >&2 || true
 }
 
-# Waits until the clipboard holds exactly the bytes of file $1; a copy reaches the
-# clipboard once the program has handled the keys, so this polls.
-expect_clipboard() {
-  local expected=$1 what=$2
-  if ! wait_until "$STEP_TIMEOUT" clipboard_equals "$expected"; then
-    clipboard_get >"$DESKTOP_WORK/clipboard.actual" || true
-    show_codes_against "$expected" "the clipboard" "$DESKTOP_WORK/clipboard.actual"
-    fail "$what"
-  fi
+# reads_until READER GET EXPECTED: waits until the command GET prints exactly the bytes of
+# file EXPECTED; if it never does, shows what READER (its name) read against them and
+# returns 1. A copy arrives once the program has handled the keys, so this polls.
+reads_until() {
+  local reader=$1 get=$2 expected=$3 actual=$DESKTOP_WORK/$2.actual
+  wait_until "$STEP_TIMEOUT" eval 'cmp -s <("$get") "$expected"' && return 0
+  "$get" >"$actual" || true
+  show_codes_against "$expected" "$reader" "$actual"
+  return 1
 }
+
+# Waits until the clipboard holds exactly the bytes of file $1.
+expect_clipboard() { reads_until "the clipboard" clipboard_get "$1" || fail "$2"; }
 
 # Starts the program in the background and sets MORVANE_PID.
 launch_morvane() {

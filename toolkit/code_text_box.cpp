@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QPainter>
 #include <QPaintEvent>
@@ -110,6 +111,7 @@ CodeTextBox::CodeTextBox(QWidget* parent) : WithEvents<QPlainTextEdit>(parent) {
   // Every change, SetText as well as typing, pasting, cutting and undoing, may bring a long
   // line or take the last one away.
   connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+    if (replacingText_) return;
     FollowLongLines(from, from + added);
     const bool wrap = !longLines_.empty();
     if (wrap != WrapsLines()) setLineWrapMode(wrap ? WidgetWidth : NoWrap);
@@ -165,6 +167,22 @@ void CodeTextBox::FollowLongLines(int from, int to) {
   longLines_ = std::move(still);
 }
 
+// Qt's clearing of a document keeps the cursors it had when it began and puts them back
+// when it ends: a cursor that a change it reports meanwhile made or dropped would be left
+// dangling there. So the box's cursors go first, the changes made while the text is
+// replaced are passed over, and the long lines are looked for afterwards.
+void CodeTextBox::ReplacePlainText(const QString& text) {
+  longLines_.clear();
+  seams_.clear();
+  {
+    const QScopedValueRollback<bool> replacing(replacingText_, true);
+    setPlainText(text);
+  }
+  FollowLongLines(0, document()->characterCount());
+  const bool wrap = !longLines_.empty();
+  if (wrap != WrapsLines()) setLineWrapMode(wrap ? WidgetWidth : NoWrap);
+}
+
 QString CodeTextBox::Text() const {
   const QString shown = document()->toRawText();
   QString codes = CodesFromShown({shown, StandInsIn(shown, 0)});
@@ -214,7 +232,7 @@ void CodeTextBox::SetText(const QString& codes) {
     const ShownText shown = ShownFromCodes(codes);
     // Chosen before the text goes in, so that a long line is never laid out unwrapped.
     setLineWrapMode(HasLongLine(shown.text) ? WidgetWidth : NoWrap);
-    setPlainText(shown.text);
+    ReplacePlainText(shown.text);
     RecordStandIns(shown.standIns);
     // Shown from the codes as a whole, the text holds no split line break.
     seams_.clear();
@@ -226,7 +244,7 @@ void CodeTextBox::SetText(const QString& codes) {
   // while. Until the last piece is in, the pane can be read, scrolled and selected in, but
   // not changed; Text() has all the codes from the start.
   setLineWrapMode(NoWrap);
-  setPlainText(QString());
+  ReplacePlainText(QString());
   document()->setUndoRedoEnabled(false);
   fill_ = std::make_unique<Fill>(Fill{codes, 0, textInteractionFlags()});
   setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

@@ -80,6 +80,7 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   // Brings the record of very long lines up to date after a change of the blocks from
   // `from` to `to`, and marks the new ones to keep their layout.
   void FollowLongLines(int from, int to);
+  void ReplacePlainText(const QString& text);
   void InsertCodes(const QString& codes);
   // Keeps in mind where the text changed, where a 13 and a 10 may have come together.
   void NoteSeam(int position);
@@ -118,6 +119,8 @@ class CodeTextBox : public WithEvents<QPlainTextEdit> {
   std::vector<QTextCursor> longLines_;
   // Where the text changed since the current edit began.
   std::vector<QTextCursor> seams_;
+  // While the whole text is replaced, the document's changes are not followed one by one.
+  bool replacingText_ = false;
 
   // A text being put in a piece at a time.
   struct Fill {

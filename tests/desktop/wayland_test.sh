@@ -311,8 +311,15 @@ drag_about_window() {
   # output shows the main window as before About opened.
   click_on_output $((wx + 4 * MAIN_W / 5)) $((wy + 60))
   park_pointer
-  xdotool windowfocus --sync "$WESTON" 2>/dev/null || true
-  xdotool key Escape
+  # The click makes the program show About anew (weston keeps no child in front by itself);
+  # a key pressed while it is not mapped yet reaches no window, so Escape is pressed again
+  # while About stays (Escape does nothing in the main window).
+  local tries
+  for tries in 1 2 3; do
+    xdotool windowfocus --sync "$WESTON" 2>/dev/null || true
+    xdotool key Escape
+    wait_until 3 change_satisfies about-closed about-gone "w == 0" "${unrelated[@]}" && break
+  done
   wait_until "$STEP_TIMEOUT" change_satisfies about-closed about-gone "w == 0" "${unrelated[@]}" ||
     fail "Escape after a click on the main window did not close About: changed $(changed_box about-closed about-gone "${unrelated[@]}")"
   note "ok: Escape closed About after a click on the main window"

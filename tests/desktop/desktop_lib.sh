@@ -226,6 +226,22 @@ clipboard_equals() {
   cmp -s <(clipboard_get) "$1"
 }
 
+# A Wayland client of the compositor at WAYLAND_SOCKET puts the text of file $1 on the
+# clipboard (as UTF-8 text, whatever its bytes), and serves it until another takes it over.
+# $2, a command given the file, tells when the clipboard holds it; by default wl-paste, which
+# on a compositor without a clipboard manager's protocol takes the focus for a moment, as
+# wl-copy does to take the clipboard: polled there, it keeps wl-copy from ever getting it.
+wayland_clipboard_put() {
+  WAYLAND_DISPLAY="$WAYLAND_SOCKET" wl-copy --foreground --type 'text/plain;charset=utf-8' <"$1" \
+    >"$DESKTOP_WORK/wl-copy.log" 2>&1 &
+  STARTED_PIDS+=($!)
+  wait_until "$STEP_TIMEOUT" "${2:-wayland_clipboard_equals}" "$1" || fail "wl-copy did not take the clipboard"
+}
+
+wayland_clipboard_equals() {
+  cmp -s <(WAYLAND_DISPLAY="$WAYLAND_SOCKET" timeout 5 wl-paste -n) "$1"
+}
+
 # Shows the codes of the expected file $1 and of file $3, what $2 read, and where they differ.
 show_codes_against() {
   local expected=$1 reader=$2 actual=$3

@@ -132,7 +132,7 @@ case_paste() {
 
 drag_source_window() { xdotool search --onlyvisible --name '^drag source$' 2>/dev/null | head -n 1; }
 drag_source_says() { grep -qx "$1" "$DESKTOP_WORK/drag-source.log" 2>/dev/null; }
-drag_result() { grep -vx dragging "$DESKTOP_WORK/drag-source.log" 2>/dev/null; }
+drag_result() { grep -x 'copied\|moved\|ignored' "$DESKTOP_WORK/drag-source.log" 2>/dev/null; }
 main_window_inactive() { [ "$(xdotool getactivewindow)" != "$MAIN" ]; }
 
 case_drop() {

@@ -1,11 +1,14 @@
 // Another program that text is dragged from: a small window named "drag source" that,
 // pressed and moved, drags the text of its argument out (as a copy or a move, as the
 // target likes). Prints "dragging" when the drag begins and what the target did with the
-// text once it has ended: "copied", "moved" or "ignored".
+// text once it has ended: "copied", "moved" or "ignored". Prints "active" and "inactive" as
+// its window gets and loses the focus, so that it can stand for another program that has
+// the focus.
 //
 // Usage: text_drag_source TEXT
 #include <QApplication>
 #include <QDrag>
+#include <QEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QWidget>
@@ -24,6 +27,13 @@ class DragSource : public QWidget {
   }
 
  protected:
+  void changeEvent(QEvent* event) override {
+    if (event->type() == QEvent::ActivationChange) {
+      std::printf("%s\n", isActiveWindow() ? "active" : "inactive");
+      std::fflush(stdout);
+    }
+    QWidget::changeEvent(event);
+  }
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() == Qt::LeftButton) pressedAt_ = event->position().toPoint();
   }

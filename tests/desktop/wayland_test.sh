@@ -183,17 +183,6 @@ pin_picture() {
       -depth 8 rgb:- | md5sum
 }
 
-# Another client puts the text on the clipboard; it serves it until one takes it over.
-wayland_clipboard_put() {
-  WAYLAND_DISPLAY="$WAYLAND_SOCKET" wl-copy --foreground <"$1" >"$DESKTOP_WORK/wl-copy.log" 2>&1 &
-  STARTED_PIDS+=($!)
-  wait_until "$STEP_TIMEOUT" wayland_clipboard_equals "$1" || fail "wl-copy did not take the clipboard"
-}
-
-wayland_clipboard_equals() {
-  cmp -s <(WAYLAND_DISPLAY="$WAYLAND_SOCKET" timeout 5 wl-paste -n) "$1"
-}
-
 # The status line of the main window at (x, y) on the output shows nothing.
 wayland_status_line_is_blank() {
   shoot_output status &&

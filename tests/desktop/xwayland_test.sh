@@ -2,13 +2,21 @@
 # The program on a compositor that is its own X11 window manager, nested on a private X
 # server: its output is an X window there, and its Xwayland offers X11 beside Wayland, as a
 # GNOME or KDE Plasma session does.
-# With no platform chosen the program asks the compositor which it is and, these moving and
-# stacking X11 windows as they ask, runs through X11: the title strip drags the window, the
-# pin keeps it on top, and About keeps the keys after a click on the main window.
 # The pointer and the keys are driven on the compositor's output window; places and states
 # are read from its Xwayland.
 #
-# Usage: xwayland_test.sh mutter | kwin
+# Usage: xwayland_test.sh mutter | kwin CASE [FOCUS_KEEPER]
+#   CASE x11                  no platform chosen: the program asks the compositor which it
+#                             is and, these moving and stacking X11 windows as they ask, runs
+#                             through X11: the title strip drags the window, the pin keeps it
+#                             on top, and About keeps the keys after a click on the main
+#                             window
+#        clipboard-unfocused  the program starts without the focus, another program's
+#                             Wayland window (FOCUS_KEEPER, the text_drag_source program)
+#                             keeping it, while a Wayland client holds the clipboard: the
+#                             source pane gets the clipboard's text exactly, once the window
+#                             has the focus where the compositor hands the clipboard to
+#                             Xwayland only then
 # (MORVANE, DESKTOP_WORK and SHOTS in the environment)
 
 source "$(dirname "$0")/desktop_lib.sh"
@@ -39,7 +47,14 @@ mutter_ready() {
 start_mutter() {
   command -v mutter >/dev/null ||
     fail "mutter missing: ./dev installs the packages the desktop tests need"
-  MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 mutter --nested --wayland-display="$WAYLAND_SOCKET" \
+  if [ -n "${NEW_WINDOWS_UNFOCUSED:-}" ]; then
+    # GNOME's setting that leaves the focus with a terminal when a program started from it
+    # shows a window; the settings come from a file of the test's.
+    mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings"
+    printf "[org/gnome/desktop/wm/preferences]\nfocus-new-windows='strict'\n" \
+      >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+  fi
+  GSETTINGS_BACKEND=keyfile MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 mutter --nested --wayland-display="$WAYLAND_SOCKET" \
     >"$DESKTOP_WORK/compositor.log" 2>&1 &
   STARTED_PIDS+=($!)
   wait_until "$STEP_TIMEOUT" mutter_ready || fail "mutter did not start"
@@ -58,6 +73,12 @@ start_kwin() {
   # The installed program carries a capability (for its scheduling) that a container
   # without it refuses to execute; a copy carries none.
   cp /usr/bin/kwin_wayland "$DESKTOP_RUNTIME/kwin_wayland"
+  if [ -n "${NEW_WINDOWS_UNFOCUSED:-}" ]; then
+    # Focus stealing prevention at its highest: a new window gets the focus only when the
+    # user gives it.
+    mkdir -p "$XDG_CONFIG_HOME"
+    printf '[Windows]\nFocusStealingPreventionLevel=4\n' >"$XDG_CONFIG_HOME/kwinrc"
+  fi
   # KWin starts the program after its options once its Xwayland runs, with that one's
   # DISPLAY (a script: KWin passes arguments on as it likes).
   printf '#!/bin/sh\necho "$DISPLAY" >"%s"\n' "$DESKTOP_WORK/kwin-display" >"$DESKTOP_RUNTIME/tell-display"
@@ -133,58 +154,167 @@ about_keeps_keys() {
   wait_until "$STEP_TIMEOUT" main_active || fail "the main window did not get the focus back"
 }
 
-desktop_prepare
-start_x_server
-start_compositor
-WAYLAND_DISPLAY="$WAYLAND_SOCKET" DISPLAY="$NESTED_DISPLAY" XAUTHORITY="${NESTED_XAUTHORITY:-/nonexistent}" \
-  "$MORVANE" >"$DESKTOP_WORK/morvane.log" 2>&1 &
-STARTED_PIDS+=($!)
-MAIN=$(on_nested_x find_window '^Morvane$') || fail "no X11 window of the program appeared under $COMPOSITOR"
-wait_until "$STEP_TIMEOUT" on_nested_x window_is_viewable "$MAIN" || fail "the X11 window is not shown"
-note "ok: the program chose X11 under $COMPOSITOR"
-# The compositor has placed the window once it has made it the active one.
-wait_until "$STEP_TIMEOUT" main_active || fail "$COMPOSITOR did not activate the main window"
-read -r wx wy w h < <(nested_geometry "$MAIN")
-[ "$w $h" = "$MAIN_W $MAIN_H" ] || fail "the main window is $w x $h, not $MAIN_W x $MAIN_H"
-screenshot "$OUTPUT_WINDOW" $COMPOSITOR-main
-
-# A drag by the title strip, staying away from the output's edges (no snapping), as a hand
-# moves: the last steps a pixel each. Xwayland reports the pointer relative to where it
-# has last put the window; until the compositor has moved the window's surface and sent
-# the pointer anew, a query of the pointer is off by the window's last step. The place
-# where the button is let go may so be off by the last step, a pixel.
-tx=$((wx > 150 ? wx - 120 : wx + 120)) ty=$((wy + 25 + MAIN_H + 11 <= OUTPUT_H ? wy + 25 : wy - 25))
-grab_x=$(((480 + 6405 / 2) / TWIPS_PER_PIXEL)) grab_y=9
+# One step of a drag of the title strip (grabbed at grab_x, grab_y): the window follows.
 drag_step() {
   pointer_to $(($1 + grab_x)) $(($2 + grab_y))
   expect_nested_geometry "$MAIN" "$1 $2 $MAIN_W $MAIN_H" "the window follows the pointer"
 }
-pointer_to $((wx + grab_x)) $((wy + grab_y))
-xdotool mousedown 1
-sx=$((tx > wx ? 1 : -1)) sy=$((ty > wy ? 1 : -1))
-drag_step $(((wx + tx) / 2)) $(((wy + ty) / 2))
-drag_step $((tx - 2 * sx)) $((ty - 2 * sy))
-drag_step $((tx - sx)) $((ty - sy))
-drag_step "$tx" "$ty"
-xdotool mouseup 1
 near_target() {
   local x y _
   read -r x y _ < <(nested_geometry "$MAIN")
   ((x - tx <= 1 && tx - x <= 1 && y - ty <= 1 && ty - y <= 1))
 }
-wait_until "$STEP_TIMEOUT" near_target ||
-  fail "the title strip did not drag the window from $wx $wy to $tx $ty: it is at $(nested_geometry "$MAIN")"
-note "ok: the title strip dragged the window from $wx $wy to $(nested_geometry "$MAIN")"
-read -r tx ty _ < <(nested_geometry "$MAIN")
-wx=$tx wy=$ty
 
-click_at $((wx + 9)) $((wy + 9))
-wait_until "$STEP_TIMEOUT" window_stays_above || fail "the pin did not keep the window on top"
-note "ok: the pin keeps the window on top"
-click_at $((wx + 9)) $((wy + 9))
-wait_until "$STEP_TIMEOUT" eval '! window_stays_above' || fail "the pin did not release the window"
-note "ok: the pin released the window"
+# With no platform chosen: X11, the title strip drags the window, the pin keeps it on top,
+# and About keeps the keys after a click on the main window.
+x11() {
+  local wx wy w h tx ty grab_x grab_y sx sy
+  WAYLAND_DISPLAY="$WAYLAND_SOCKET" DISPLAY="$NESTED_DISPLAY" XAUTHORITY="${NESTED_XAUTHORITY:-/nonexistent}" \
+    "$MORVANE" >"$DESKTOP_WORK/morvane.log" 2>&1 &
+  STARTED_PIDS+=($!)
+  MAIN=$(on_nested_x find_window '^Morvane$') || fail "no X11 window of the program appeared under $COMPOSITOR"
+  wait_until "$STEP_TIMEOUT" on_nested_x window_is_viewable "$MAIN" || fail "the X11 window is not shown"
+  note "ok: the program chose X11 under $COMPOSITOR"
+  # The compositor has placed the window once it has made it the active one.
+  wait_until "$STEP_TIMEOUT" main_active || fail "$COMPOSITOR did not activate the main window"
+  read -r wx wy w h < <(nested_geometry "$MAIN")
+  [ "$w $h" = "$MAIN_W $MAIN_H" ] || fail "the main window is $w x $h, not $MAIN_W x $MAIN_H"
+  screenshot "$OUTPUT_WINDOW" $COMPOSITOR-main
 
-about_keeps_keys "$wx" "$wy" Escape
-about_keeps_keys "$wx" "$wy" Return
-note "PASS: $COMPOSITOR"
+  # A drag by the title strip, staying away from the output's edges (no snapping), as a hand
+  # moves: the last steps a pixel each. Xwayland reports the pointer relative to where it
+  # has last put the window; until the compositor has moved the window's surface and sent
+  # the pointer anew, a query of the pointer is off by the window's last step. The place
+  # where the button is let go may so be off by the last step, a pixel.
+  tx=$((wx > 150 ? wx - 120 : wx + 120)) ty=$((wy + 25 + MAIN_H + 11 <= OUTPUT_H ? wy + 25 : wy - 25))
+  grab_x=$(((480 + 6405 / 2) / TWIPS_PER_PIXEL)) grab_y=9
+  pointer_to $((wx + grab_x)) $((wy + grab_y))
+  xdotool mousedown 1
+  sx=$((tx > wx ? 1 : -1)) sy=$((ty > wy ? 1 : -1))
+  drag_step $(((wx + tx) / 2)) $(((wy + ty) / 2))
+  drag_step $((tx - 2 * sx)) $((ty - 2 * sy))
+  drag_step $((tx - sx)) $((ty - sy))
+  drag_step "$tx" "$ty"
+  xdotool mouseup 1
+  wait_until "$STEP_TIMEOUT" near_target ||
+    fail "the title strip did not drag the window from $wx $wy to $tx $ty: it is at $(nested_geometry "$MAIN")"
+  note "ok: the title strip dragged the window from $wx $wy to $(nested_geometry "$MAIN")"
+  read -r tx ty _ < <(nested_geometry "$MAIN")
+  wx=$tx wy=$ty
+
+  click_at $((wx + 9)) $((wy + 9))
+  wait_until "$STEP_TIMEOUT" window_stays_above || fail "the pin did not keep the window on top"
+  note "ok: the pin keeps the window on top"
+  click_at $((wx + 9)) $((wy + 9))
+  wait_until "$STEP_TIMEOUT" eval '! window_stays_above' || fail "the pin did not release the window"
+  note "ok: the pin released the window"
+
+  about_keeps_keys "$wx" "$wy" Escape
+  about_keeps_keys "$wx" "$wy" Return
+}
+
+# Another program's native Wayland window, which has the focus: KWin then keeps its
+# clipboard from Xwayland. Under mutter it is a terminal (mutter knows one by its name, here
+# that of mlterm), which keeps the focus as the program starts once the user has typed into
+# it.
+start_focus_keeper() {
+  local keeper=$FOCUS_KEEPER
+  if [ "$COMPOSITOR" = mutter ]; then
+    keeper=$DESKTOP_RUNTIME/mlterm
+    cp "$FOCUS_KEEPER" "$keeper"
+  fi
+  WAYLAND_DISPLAY="$WAYLAND_SOCKET" QT_QPA_PLATFORM=wayland "$keeper" kept \
+    >"$DESKTOP_WORK/keeper.log" 2>&1 &
+  STARTED_PIDS+=($!)
+  wait_until "$STEP_TIMEOUT" keeper_active || fail "the other program's window did not get the focus"
+}
+keeper_active() { [ "$(grep -x 'active\|inactive' "$DESKTOP_WORK/keeper.log" | tail -n 1)" = active ]; }
+
+# The clipboard as an X11 client of the compositor's Xwayland reads it.
+nested_clipboard_get() { on_nested_x timeout 5 xclip -selection clipboard -o -t UTF8_STRING; }
+nested_clipboard_equals() { cmp -s <(nested_clipboard_get) "$1"; }
+nested_clipboard_has_owner() { on_nested_x timeout 5 xclip -selection clipboard -o -t TARGETS >/dev/null 2>&1; }
+
+nested_status_line_has_text() { on_nested_x status_line_has_text; }
+nested_status_line_is_blank() { on_nested_x status_line_is_blank; }
+
+# The program starts while another program's Wayland window has the focus and a Wayland
+# client holds the clipboard. KWin then hands the clipboard to Xwayland only once the user
+# clicks the program's window: the read waits for it. mutter hands it over whatever has the
+# focus. Either way the source pane gets the clipboard's text exactly, and a text put on the
+# clipboard after the user has changed the pane leaves the pane as the user made it.
+clipboard_unfocused() {
+  # A program with codes that the pane draws as stand-ins (14, a lone 13, 127, 0x81) and
+  # ones that other programs know as Windows-1252 characters (0x80 as the euro sign); a
+  # lone line feed comes in as a line break.
+  printf 'Lbl 1\r\n\016A\rB\nC\302\201\342\202\254\177Goto 1\r\n' >"$DESKTOP_WORK/clipboard.txt"
+  printf 'Lbl 1\r\n\016A\rB\r\nC\302\201\342\202\254\177Goto 1\r\n' >"$DESKTOP_WORK/source.expected"
+  # How the test sees the clipboard: KWin offers clipboard managers a protocol of their own,
+  # which wl-paste uses; under mutter, Xwayland has it.
+  local clipboard_seen=wayland_clipboard_equals
+  [ "$COMPOSITOR" = mutter ] && clipboard_seen=nested_clipboard_equals
+  wayland_clipboard_put "$DESKTOP_WORK/clipboard.txt" "$clipboard_seen"
+  start_focus_keeper
+  # A key typed into it, as the command that starts the program is typed into a terminal.
+  keys a
+  local owner_at_start=no
+  if nested_clipboard_has_owner; then owner_at_start=yes; fi
+  [ "$COMPOSITOR" = kwin ] && [ "$owner_at_start" = yes ] &&
+    fail "KWin hands the clipboard to Xwayland while a Wayland window has the focus: the test shows nothing"
+  WAYLAND_DISPLAY="$WAYLAND_SOCKET" DISPLAY="$NESTED_DISPLAY" XAUTHORITY="${NESTED_XAUTHORITY:-/nonexistent}" \
+    "$MORVANE" >"$DESKTOP_WORK/morvane.log" 2>&1 &
+  STARTED_PIDS+=($!)
+  MAIN=$(on_nested_x find_window '^Morvane$') || fail "no X11 window of the program appeared under $COMPOSITOR"
+  wait_until "$STEP_TIMEOUT" on_nested_x main_window_painted || fail "the main window was never painted"
+  if [ "$owner_at_start" = no ]; then
+    wait_until "$STEP_TIMEOUT" nested_status_line_has_text ||
+      fail "the status line does not say that the clipboard is being read"
+  fi
+  keeper_active && ! main_active ||
+    fail "the program's window took the focus at start: the test shows nothing"
+  screenshot "$OUTPUT_WINDOW" "$COMPOSITOR-clipboard-unfocused"
+  note "ok: the window is shown without the focus (the clipboard seen by X11 clients at start: $owner_at_start)"
+
+  local wx wy _
+  read -r wx wy _ < <(nested_geometry "$MAIN")
+  # On the window's background beside the source pane's caption, which moves no caret
+  # (whose code's hint would show in the status line).
+  click_at $((wx + 150)) $((wy + 28))
+  wait_until "$STEP_TIMEOUT" main_active || fail "a click did not give the program's window the focus"
+  wait_until "$STEP_TIMEOUT" nested_status_line_is_blank ||
+    { screenshot "$OUTPUT_WINDOW" "$COMPOSITOR-clipboard-focused"; fail "the status line still says the clipboard is being read once the window has the focus"; }
+  screenshot "$OUTPUT_WINDOW" "$COMPOSITOR-clipboard-focused"
+  click_at $((wx + 60)) $((wy + 60))
+  keys ctrl+a ctrl+c
+  reads_until "the clipboard" nested_clipboard_get "$DESKTOP_WORK/source.expected" ||
+    fail "the source pane does not hold the clipboard's text once the window has the focus"
+  note "ok: the clipboard's text came once the window had the focus"
+
+  # What the user typed stays when another text comes onto the clipboard later (the
+  # compositor hands it to the X11 side at once, the window having the focus).
+  keys ctrl+End x
+  { cat "$DESKTOP_WORK/source.expected"; printf x; } >"$DESKTOP_WORK/typed.expected"
+  printf 'Goto 2\r\n' >"$DESKTOP_WORK/later.txt"
+  wayland_clipboard_put "$DESKTOP_WORK/later.txt" "$clipboard_seen"
+  reads_until "the clipboard" nested_clipboard_get "$DESKTOP_WORK/later.txt" ||
+    fail "the X11 side does not see the later text on the clipboard"
+  keys ctrl+a ctrl+c
+  reads_until "the clipboard" nested_clipboard_get "$DESKTOP_WORK/typed.expected" ||
+    fail "a later text on the clipboard changed the source pane"
+  note "ok: a later text on the clipboard left the source pane as the user made it"
+}
+
+FOCUS_KEEPER=${3:-}
+desktop_prepare
+start_x_server
+case "${2:-}" in
+  x11) ;;
+  clipboard-unfocused) NEW_WINDOWS_UNFOCUSED=1 ;;
+  *) fail "usage: xwayland_test.sh mutter | kwin x11 | clipboard-unfocused FOCUS_KEEPER" ;;
+esac
+start_compositor
+case "$2" in
+  x11) x11 ;;
+  clipboard-unfocused) clipboard_unfocused ;;
+esac
+note "PASS: $COMPOSITOR $2"

@@ -242,6 +242,19 @@ wayland_clipboard_equals() {
   cmp -s <(WAYLAND_DISPLAY="$WAYLAND_SOCKET" timeout 5 wl-paste -n) "$1"
 }
 
+# A program's text for the clipboard into file $1, and what a copy of the source pane gives
+# once it holds that text into file $2: codes that the pane draws as stand-ins (14, a lone
+# 13, 127, 0x81), 0x80 as other programs know it (the euro sign), and a lone line feed,
+# which comes in as a line break.
+write_stand_in_text() {
+  printf 'Lbl 1\r\n\016A\rB\nC\302\201\342\202\254\177Goto 1\r\n' >"$1"
+  printf 'Lbl 1\r\n\016A\rB\r\nC\302\201\342\202\254\177Goto 1\r\n' >"$2"
+}
+
+# Whether another program's window, the text_drag_source program's writing to
+# $DESKTOP_WORK/keeper.log, has the focus.
+keeper_active() { [ "$(grep -x 'active\|inactive' "$DESKTOP_WORK/keeper.log" | tail -n 1)" = active ]; }
+
 # Shows the codes of the expected file $1 and of file $3, what $2 read, and where they differ.
 show_codes_against() {
   local expected=$1 reader=$2 actual=$3

@@ -26,7 +26,8 @@ sway_output_window() {
 }
 
 # start_sway SCALE [WIDTH HEIGHT]: sway with one output of WIDTH x HEIGHT device pixels
-# at SCALE, tiling as it does by default; sets SWAYSOCK, WAYLAND_DISPLAY (a full path),
+# at SCALE, tiling as it does by default, and the lines of SWAY_CONFIG in its configuration
+# besides; sets SWAYSOCK, WAYLAND_DISPLAY (a full path),
 # SWAY_WINDOW (the output's X window) and XWAYLAND_DISPLAY (sway's X server for X11
 # clients, started on the first one).
 start_sway() {
@@ -44,6 +45,7 @@ output $SWAY_OUTPUT resolution ${width}x${height} scale $scale bg $BACKGROUND so
 default_border none
 focus_follows_mouse no
 exec echo "\$DISPLAY" >$SWAY_RUNTIME/xwayland-display
+${SWAY_CONFIG:-}
 EOF
   chmod 644 "$SWAY_RUNTIME/sway.config"
   "${as_user[@]}" env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$SWAY_RUNTIME" \
@@ -86,6 +88,8 @@ sway_window() {
   } n == name { print; exit }'
 }
 
+sway_has_window() { [ -n "$(sway_window "$1")" ]; }
+
 # Whether the window named $1 ("kind x y w h focused shell app_id" in shell variables)
 # satisfies an arithmetic test on x, y, w, h, focused.
 sway_window_satisfies() {
@@ -127,4 +131,11 @@ sway_drag_until() { drag_until sway_pointer_to "$@"; }
 # A picture of sway's output in device pixels, into $DESKTOP_WORK/$1.png.
 sway_shoot() {
   timeout 10 grim "$DESKTOP_WORK/$1.png"
+}
+
+# The number of colours in a part of sway's output, "left top width height" in logical
+# pixels at a scale of 1.
+sway_colours() {
+  sway_shoot colours &&
+    convert "$DESKTOP_WORK/colours.png" -crop "${3}x${4}+${1}+${2}" +repage -format %k info:
 }

@@ -9,6 +9,13 @@
 #                                click on the main window
 #        sway_test.sh band SCALE at output scale SCALE, rolling up and out leaves no
 #                                stale pixels in the title row
+#        sway_test.sh clipboard-unfocused FOCUS_KEEPER wayland | x11
+#                                the program starts without the focus, another program's
+#                                window (FOCUS_KEEPER, the text_drag_source program) keeping
+#                                it, while a Wayland client holds the clipboard; as a Wayland
+#                                client of sway's or through its Xwayland (as the user sway
+#                                runs as), the source pane gets the clipboard's text exactly
+#                                once the user has clicked the window
 # (MORVANE, DESKTOP_WORK and SHOTS in the environment)
 
 source "$(dirname "$0")/desktop_lib.sh"
@@ -24,7 +31,7 @@ start_program() {
   env -u QT_QPA_PLATFORM DISPLAY="$XWAYLAND_DISPLAY" "$@" "$MORVANE" \
     >"$DESKTOP_WORK/morvane.log" 2>&1 &
   STARTED_PIDS+=($!)
-  wait_until "$STEP_TIMEOUT" sway_window "$MAIN_NAME" >/dev/null ||
+  wait_until "$STEP_TIMEOUT" sway_has_window "$MAIN_NAME" ||
     fail "sway shows no window of the program: $(sway_windows)"
 }
 
@@ -94,6 +101,99 @@ native() {
     "F11 rolled it out again"
 }
 
+# The main window at (x, y): painted once its title strip shows the gradient; its status line
+# (499 x 13 pixels at (3, 490)) shows one colour while it is empty.
+main_painted_at() { [ "$(sway_colours $(($1 + 32)) $(($2 + 1)) 427 17)" -gt 16 ]; }
+status_line_blank_at() { [ "$(sway_colours $(($1 + 3)) $(($2 + 490)) 499 13)" = 1 ]; }
+
+# The clipboard through the copy of the source pane of the main window at (x, y), as a
+# Wayland client reads it.
+copy_source_pane_at() {
+  sway_click $(($1 + 60)) $(($2 + 60))
+  sway_keys ctrl+a ctrl+c
+}
+wayland_clipboard_get() { WAYLAND_DISPLAY="$WAYLAND_SOCKET" timeout 5 wl-paste -n; }
+
+# The program starts while another program's window has the focus (sway's no_focus keeps it
+# from the program's window) and a Wayland client holds the clipboard: sway offers the
+# clipboard only to the focused window. Once the user clicks the window, the source pane gets
+# the clipboard's text exactly; a text put on the clipboard after the user has changed the
+# pane leaves the pane as the user made it.
+clipboard_unfocused() {
+  local keeper=$1 platform=$2
+  [ -x "$keeper" ] || fail "no program at $keeper"
+  SWAY_CONFIG="no_focus [title=\"^$MAIN_NAME\$\"]"
+  start_sway 1
+  WAYLAND_SOCKET=$WAYLAND_DISPLAY
+  write_stand_in_text "$DESKTOP_WORK/clipboard.txt" "$DESKTOP_WORK/source.expected"
+  wayland_clipboard_put "$DESKTOP_WORK/clipboard.txt"
+  env -u DISPLAY QT_QPA_PLATFORM=wayland "$keeper" kept >"$DESKTOP_WORK/keeper.log" 2>&1 &
+  STARTED_PIDS+=($!)
+  wait_until "$STEP_TIMEOUT" keeper_active || fail "the other program's window did not get the focus"
+  if [ "$platform" = wayland ]; then
+    start_program WAYLAND_DISPLAY="$WAYLAND_DISPLAY"
+  else
+    start_x11_program
+    on_sway_x xdpyinfo >/dev/null || fail "the test's X11 clients cannot reach sway's Xwayland"
+    x11_clipboard_has_owner && fail "sway hands the clipboard to Xwayland while a Wayland window has the focus: the test shows nothing"
+  fi
+  expect_floating_at_size
+  local wx wy
+  read -r wx wy < <(main_place)
+  wait_until "$STEP_TIMEOUT" main_painted_at "$wx" "$wy" || fail "the main window was never painted"
+  status_line_blank_at "$wx" "$wy" && fail "the status line does not say that the clipboard is being read"
+  sway_window_satisfies "$MAIN_NAME" "!focused" && keeper_active ||
+    fail "the program's window took the focus at start: $(sway_windows)"
+  sway_shoot unfocused && cp "$DESKTOP_WORK/unfocused.png" "$SHOTS/sway-$platform-clipboard-unfocused.png"
+  note "ok: the window is shown without the focus, reading the clipboard"
+
+  # On the window's background beside the source pane's caption, which moves no caret
+  # (whose code's hint would show in the status line).
+  sway_click $((wx + 150)) $((wy + 28))
+  expect_sway_window "$MAIN_NAME" "focused" "a click gave the program's window the focus"
+  wait_until "$STEP_TIMEOUT" status_line_blank_at "$wx" "$wy" ||
+    fail "the status line still says the clipboard is being read once the window has the focus"
+  sway_shoot focused && cp "$DESKTOP_WORK/focused.png" "$SHOTS/sway-$platform-clipboard-focused.png"
+  copy_source_pane_at "$wx" "$wy"
+  reads_until "the clipboard" wayland_clipboard_get "$DESKTOP_WORK/source.expected" ||
+    fail "the source pane does not hold the clipboard's text once the window has the focus"
+  note "ok: the clipboard's text came once the window had the focus"
+
+  sway_keys ctrl+End x
+  { cat "$DESKTOP_WORK/source.expected"; printf x; } >"$DESKTOP_WORK/typed.expected"
+  printf 'Goto 2\r\n' >"$DESKTOP_WORK/later.txt"
+  wayland_clipboard_put "$DESKTOP_WORK/later.txt"
+  copy_source_pane_at "$wx" "$wy"
+  reads_until "the clipboard" wayland_clipboard_get "$DESKTOP_WORK/typed.expected" ||
+    fail "a later text on the clipboard changed the source pane"
+  note "ok: a later text on the clipboard left the source pane as the user made it"
+}
+
+# The program through sway's Xwayland. That one takes X11 clients of sway's user only, and
+# sway runs as another user under root (sway_user_command): the program and the X11
+# clients of the test run as that user too, with a home and a runtime folder of theirs.
+start_x11_program() {
+  local -a as_user
+  mapfile -t as_user < <(sway_user_command)
+  X11_HOME=$(mktemp -d /tmp/morvane-test.XXXXXX) || fail "no folder under /tmp"
+  EXTRA_RUNTIME_DIRS+=("$X11_HOME")
+  mkdir -m 700 "$X11_HOME/runtime"
+  if [ "${#as_user[@]}" -gt 0 ]; then chown -R nobody:nogroup "$X11_HOME"; fi
+  "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$X11_HOME" XDG_RUNTIME_DIR="$X11_HOME/runtime" \
+    DISPLAY="$XWAYLAND_DISPLAY" QT_QPA_PLATFORM=xcb "$MORVANE" >"$DESKTOP_WORK/morvane.log" 2>&1 &
+  STARTED_PIDS+=($!)
+  wait_until "$STEP_TIMEOUT" sway_has_window "$MAIN_NAME" ||
+    fail "sway shows no window of the program: $(sway_windows)"
+  [[ "$(sway_window "$MAIN_NAME")" == *" xwayland "* ]] ||
+    fail "the program is not an X11 client of sway's: $(sway_window "$MAIN_NAME")"
+}
+on_sway_x() {
+  local -a as_user
+  mapfile -t as_user < <(sway_user_command)
+  "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$X11_HOME" DISPLAY="$XWAYLAND_DISPLAY" "$@"
+}
+x11_clipboard_has_owner() { on_sway_x timeout 5 xclip -selection clipboard -o -t TARGETS >/dev/null 2>&1; }
+
 band() {
   local scale=$1
   SWAY_SCALE=$scale
@@ -128,6 +228,7 @@ start_x_server
 case "${1:-}" in
   native) native ;;
   band) band "$2" ;;
-  *) fail "usage: sway_test.sh native | band SCALE" ;;
+  clipboard-unfocused) clipboard_unfocused "$2" "$3" ;;
+  *) fail "usage: sway_test.sh native | band SCALE | clipboard-unfocused FOCUS_KEEPER wayland|x11" ;;
 esac
 note "PASS: sway $*"

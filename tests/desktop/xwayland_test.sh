@@ -228,7 +228,6 @@ start_focus_keeper() {
   STARTED_PIDS+=($!)
   wait_until "$STEP_TIMEOUT" keeper_active || fail "the other program's window did not get the focus"
 }
-keeper_active() { [ "$(grep -x 'active\|inactive' "$DESKTOP_WORK/keeper.log" | tail -n 1)" = active ]; }
 
 # The clipboard as an X11 client of the compositor's Xwayland reads it.
 nested_clipboard_get() { on_nested_x timeout 5 xclip -selection clipboard -o -t UTF8_STRING; }
@@ -244,11 +243,7 @@ nested_status_line_is_blank() { on_nested_x status_line_is_blank; }
 # focus. Either way the source pane gets the clipboard's text exactly, and a text put on the
 # clipboard after the user has changed the pane leaves the pane as the user made it.
 clipboard_unfocused() {
-  # A program with codes that the pane draws as stand-ins (14, a lone 13, 127, 0x81) and
-  # ones that other programs know as Windows-1252 characters (0x80 as the euro sign); a
-  # lone line feed comes in as a line break.
-  printf 'Lbl 1\r\n\016A\rB\nC\302\201\342\202\254\177Goto 1\r\n' >"$DESKTOP_WORK/clipboard.txt"
-  printf 'Lbl 1\r\n\016A\rB\r\nC\302\201\342\202\254\177Goto 1\r\n' >"$DESKTOP_WORK/source.expected"
+  write_stand_in_text "$DESKTOP_WORK/clipboard.txt" "$DESKTOP_WORK/source.expected"
   # How the test sees the clipboard: KWin offers clipboard managers a protocol of their own,
   # which wl-paste uses; under mutter, Xwayland has it.
   local clipboard_seen=wayland_clipboard_equals

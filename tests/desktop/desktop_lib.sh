@@ -534,6 +534,29 @@ title_row_clean() {
   done
 }
 
+# "x y w h" of the pixels that differ between the pictures in files $1 and $2, leaving out
+# the rectangles given after them as "x0,y0 x1,y1"; w and h are 0 where none differ. With
+# CHANGE_FUZZ set, pixels that differ by at most that many percent count as unchanged.
+pictures_changed_box() {
+  local before=$1 after=$2 rect draw=()
+  shift 2
+  for rect in "$@"; do draw+=(-draw "rectangle $rect"); done
+  convert "$before" "$after" -compose difference -composite \
+    -fill black "${draw[@]}" -bordercolor black -border 1 -fuzz "${CHANGE_FUZZ:-0}%" -format '%@' info: |
+    awk -F'[x+]' '{ print $3 - 1, $4 - 1, $1, $2 }'
+}
+
+# Whether the pixels changed since picture $1 (taken now as $2) make a box that satisfies
+# an arithmetic test on x, y, w, h; the rest are the rectangles left out. The test script
+# takes its pictures with shoot_output NAME and finds what changed with changed_box.
+change_satisfies() {
+  local before=$1 now=$2 test=$3 x y w h
+  shift 3
+  shoot_output "$now" || return 1
+  read -r x y w h < <(changed_box "$before" "$now" "$@") || return 1
+  (($test))
+}
+
 # Another platform's build of the program (tests/windows: morvane.exe under Wine) is reached
 # by steps of its own where they differ from the ones above.
 if [ -n "${DESKTOP_PLATFORM:-}" ]; then source "$DESKTOP_PLATFORM"; fi

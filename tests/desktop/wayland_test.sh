@@ -158,23 +158,9 @@ room_for_move() {
 # and $2.png), leaving out the rectangles given after them as "x0,y0 x1,y1", and the corner
 # where the pointer is parked.
 changed_box() {
-  local before=$1 after=$2 rect draw=()
+  local before=$1 after=$2
   shift 2
-  set -- "0,0 $PARKED_POINTER" "$@"
-  for rect in "$@"; do draw+=(-draw "rectangle $rect"); done
-  convert "$DESKTOP_WORK/$before.png" "$DESKTOP_WORK/$after.png" -compose difference -composite \
-    -fill black "${draw[@]}" -bordercolor black -border 1 -format '%@' info: |
-    awk -F'[x+]' '{ print $3 - 1, $4 - 1, $1, $2 }'
-}
-
-# Whether the pixels changed since picture $1 (taken now as $2) make a box that satisfies
-# an arithmetic test on x, y, w, h; the rest are the rectangles left out.
-change_satisfies() {
-  local before=$1 now=$2 test=$3 x y w h
-  shift 3
-  shoot_output "$now" || return 1
-  read -r x y w h < <(changed_box "$before" "$now" "$@") || return 1
-  (($test))
+  pictures_changed_box "$DESKTOP_WORK/$before.png" "$DESKTOP_WORK/$after.png" "0,0 $PARKED_POINTER" "$@"
 }
 
 pin_picture() {

@@ -11,6 +11,9 @@
 #                             through X11: the title strip drags the window, the pin keeps it
 #                             on top, and About keeps the keys after a click on the main
 #                             window
+#        native-about         QT_QPA_PLATFORM=wayland: after a click on the main window,
+#                             Escape still reaches About and closes it (read from pictures
+#                             of the output)
 #        clipboard-unfocused  the program starts without the focus, another program's
 #                             Wayland window (FOCUS_KEEPER, the text_drag_source program)
 #                             keeping it, while a Wayland client holds the clipboard: the
@@ -299,17 +302,95 @@ clipboard_unfocused() {
   note "ok: a later text on the clipboard left the source pane as the user made it"
 }
 
+# Pictures of the compositor's output, into $DESKTOP_WORK/$1.png, with the pointer parked
+# in its top left corner (mutter draws the pointer into its output), where no window is.
+PARKED_CORNER="0,0 40,40"
+shoot_output() {
+  pointer_to 0 0
+  timeout 10 import -window "$OUTPUT_WINDOW" "$DESKTOP_WORK/$1.png"
+}
+
+# "x y w h" of what changed between the pictures $1 and $2 of the output, leaving out the
+# rectangles after them and the parked pointer.
+changed_box() {
+  pictures_changed_box "$DESKTOP_WORK/$1.png" "$DESKTOP_WORK/$2.png" "$PARKED_CORNER" "${@:3}"
+}
+
+# Whether the main window is drawn on the output, its outer border perhaps in the colour of
+# what lay there; sets wx and wy to its place.
+main_window_drawn() {
+  local x y w h
+  change_satisfies empty main \
+    "(w == MAIN_W && h == MAIN_H) || (w == MAIN_W - 2 && h == MAIN_H - 2)" || return 1
+  read -r x y w h < <(changed_box empty main)
+  wx=$((x - (MAIN_W - w) / 2)) wy=$((y - (MAIN_H - h) / 2))
+}
+
+# The program as a native Wayland client: after a click on the main window, the keys still
+# reach About, and Escape closes it. The compositor tells nothing of a Wayland client's
+# windows to others, so the test reads the output's pictures. (mutter's background is
+# dithered anew as it is drawn again, by one level of a colour.)
+native_about() {
+  CHANGE_FUZZ=1
+  shoot_output empty || fail "no picture of the compositor's output"
+  env -u DISPLAY WAYLAND_DISPLAY="$WAYLAND_SOCKET" QT_QPA_PLATFORM=wayland "$MORVANE" \
+    >"$DESKTOP_WORK/morvane.log" 2>&1 &
+  STARTED_PIDS+=($!)
+  local wx wy _
+  wait_until "$STEP_TIMEOUT" main_window_drawn ||
+    fail "the main window is not shown: changed $(changed_box empty main)"
+  note "ok: the main window is shown at $wx $wy"
+  # Until the window has its picture, the title strip shows no gradient.
+  wait_until "$STEP_TIMEOUT" eval 'shoot_output main && [ "$(convert "$DESKTOP_WORK/main.png" -crop 427x17+$((wx + 32))+$((wy + 1)) +repage -format %k info:)" -gt 16 ]' ||
+    fail "the main window was never painted"
+  # What else changes in the main window meanwhile: the carets of the panes, the "About"
+  # button, and the status line.
+  local unrelated=("$((wx + 8)),$((wy + 36)) $((wx + 24)),$((wy + 68))"
+    "$((wx + 254)),$((wy + 36)) $((wx + 272)),$((wy + 68))"
+    "$((wx + 420)),$((wy + 452)) $((wx + 493)),$((wy + 481))"
+    "$((wx + 1)),$((wy + 487)) $((wx + 504)),$((wy + 505))")
+  click_at $((wx + (FRAME1_LEFT + 6240 + 975 / 2) / TWIPS_PER_PIXEL)) \
+    $((wy + (FRAME1_TOP + 240 + 315 / 2) / TWIPS_PER_PIXEL))
+  local about_shown="w == ABOUT_W && h == ABOUT_H"
+  wait_until "$STEP_TIMEOUT" change_satisfies main about "$about_shown" "${unrelated[@]}" ||
+    fail "\"About\" opened no About window: changed $(changed_box main about "${unrelated[@]}")"
+  local ax ay
+  read -r ax ay _ < <(changed_box main about "${unrelated[@]}")
+  screenshot "$OUTPUT_WINDOW" "$COMPOSITOR-wayland-about"
+  note "ok: About is shown at $ax $ay"
+  local px=$((wx + 4 * MAIN_W / 5)) py=$((wy + 60))
+  ((px < ax || px >= ax + ABOUT_W || py < ay || py >= ay + ABOUT_H)) ||
+    fail "About covers the point the test clicks on the main window"
+  click_at "$px" "$py"
+  # The program shows About anew after the click; a key pressed while it is not mapped yet
+  # reaches no window, so Escape is pressed again while About is there (Escape does
+  # nothing in the main window).
+  wait_until "$STEP_TIMEOUT" change_satisfies main clicked "$about_shown" "${unrelated[@]}" ||
+    fail "About is not in front after a click on the main window: changed $(changed_box main clicked "${unrelated[@]}")"
+  screenshot "$OUTPUT_WINDOW" "$COMPOSITOR-wayland-about-after-click"
+  local tries
+  for tries in 1 2 3; do
+    keys Escape
+    wait_until 3 change_satisfies main closed "w == 0" "${unrelated[@]}" && break
+  done
+  wait_until "$STEP_TIMEOUT" change_satisfies main closed "w == 0" "${unrelated[@]}" ||
+    fail "Escape after a click on the main window did not close About: changed $(changed_box main closed "${unrelated[@]}")"
+  screenshot "$OUTPUT_WINDOW" "$COMPOSITOR-wayland-about-closed"
+  note "ok: Escape closed About after a click on the main window"
+}
+
 FOCUS_KEEPER=${3:-}
 desktop_prepare
 start_x_server
 case "${2:-}" in
-  x11) ;;
+  x11 | native-about) ;;
   clipboard-unfocused) NEW_WINDOWS_UNFOCUSED=1 ;;
-  *) fail "usage: xwayland_test.sh mutter | kwin x11 | clipboard-unfocused FOCUS_KEEPER" ;;
+  *) fail "usage: xwayland_test.sh mutter | kwin x11 | native-about | clipboard-unfocused FOCUS_KEEPER" ;;
 esac
 start_compositor
 case "$2" in
   x11) x11 ;;
+  native-about) native_about ;;
   clipboard-unfocused) clipboard_unfocused ;;
 esac
 note "PASS: $COMPOSITOR $2"

@@ -9,13 +9,14 @@
 #                                click on the main window
 #        sway_test.sh band SCALE at output scale SCALE, rolling up and out leaves no
 #                                stale pixels in the title row
-#        sway_test.sh clipboard-unfocused FOCUS_KEEPER wayland | x11
+#        sway_test.sh clipboard-unfocused FOCUS_KEEPER wayland | x11 [drop]
 #                                the program starts without the focus, another program's
 #                                window (FOCUS_KEEPER, the text_drag_source program) keeping
 #                                it, while a Wayland client holds the clipboard; as a Wayland
 #                                client of sway's or through its Xwayland (as the user sway
 #                                runs as), the source pane gets the clipboard's text exactly
-#                                once the user has clicked the window
+#                                once the user has clicked the window; with drop, a text
+#                                dropped from the other window before that stays alone
 # (MORVANE, DESKTOP_WORK and SHOTS in the environment)
 
 source "$(dirname "$0")/desktop_lib.sh"
@@ -104,6 +105,11 @@ native() {
 # The main window at (x, y): painted once its title strip shows the gradient; its status line
 # (499 x 13 pixels at (3, 490)) shows one colour while it is empty.
 main_painted_at() { [ "$(sway_colours $(($1 + 32)) $(($2 + 1)) 427 17)" -gt 16 ]; }
+status_picture_at() {
+  sway_shoot status &&
+    convert "$DESKTOP_WORK/status.png" -crop "499x13+$(($1 + 3))+$(($2 + 490))" +repage -depth 8 rgb:- |
+    md5sum
+}
 status_line_blank_at() { [ "$(sway_colours $(($1 + 3)) $(($2 + 490)) 499 13)" = 1 ]; }
 
 # The clipboard through the copy of the source pane of the main window at (x, y), as a
@@ -120,14 +126,14 @@ wayland_clipboard_get() { WAYLAND_DISPLAY="$WAYLAND_SOCKET" timeout 5 wl-paste -
 # the clipboard's text exactly; a text put on the clipboard after the user has changed the
 # pane leaves the pane as the user made it.
 clipboard_unfocused() {
-  local keeper=$1 platform=$2
+  local keeper=$1 platform=$2 first=${3:-}
   [ -x "$keeper" ] || fail "no program at $keeper"
   SWAY_CONFIG="no_focus [title=\"^$MAIN_NAME\$\"]"
   start_sway 1
   WAYLAND_SOCKET=$WAYLAND_DISPLAY
   write_stand_in_text "$DESKTOP_WORK/clipboard.txt" "$DESKTOP_WORK/source.expected"
   wayland_clipboard_put "$DESKTOP_WORK/clipboard.txt"
-  env -u DISPLAY QT_QPA_PLATFORM=wayland "$keeper" kept >"$DESKTOP_WORK/keeper.log" 2>&1 &
+  env -u DISPLAY QT_QPA_PLATFORM=wayland "$keeper" DROPPED >"$DESKTOP_WORK/keeper.log" 2>&1 &
   STARTED_PIDS+=($!)
   wait_until "$STEP_TIMEOUT" keeper_active || fail "the other program's window did not get the focus"
   if [ "$platform" = wayland ]; then
@@ -146,6 +152,10 @@ clipboard_unfocused() {
     fail "the program's window took the focus at start: $(sway_windows)"
   sway_shoot unfocused && cp "$DESKTOP_WORK/unfocused.png" "$SHOTS/sway-$platform-clipboard-unfocused.png"
   note "ok: the window is shown without the focus, reading the clipboard"
+  if [ "$first" = drop ]; then
+    drop_first "$wx" "$wy"
+    return
+  fi
 
   # On the window's background beside the source pane's caption, which moves no caret
   # (whose code's hint would show in the status line).
@@ -167,6 +177,43 @@ clipboard_unfocused() {
   reads_until "the clipboard" wayland_clipboard_get "$DESKTOP_WORK/typed.expected" ||
     fail "a later text on the clipboard changed the source pane"
   note "ok: a later text on the clipboard left the source pane as the user made it"
+}
+
+# Before the window has the focus, the user drops a text from the other program's window
+# into the source pane: the text stays alone, and once the window has the focus the status
+# line says that the clipboard's text was left out.
+drop_first() {
+  local wx=$1 wy=$2 kx ky i
+  swaymsg '[title="^drag source$"] move position 20 20' >/dev/null
+  expect_sway_window "drag source" "x + w < $wx && y + h < $wy" "the other program's window is clear of the program's"
+  read -r _ kx ky _ < <(sway_window "drag source")
+  sway_pointer_to $((kx + 80)) $((ky + 40))
+  xdotool mousedown 1
+  sway_pointer_to $((kx + 90)) $((ky + 45))
+  sway_pointer_to $((kx + 100)) $((ky + 50))
+  wait_until "$STEP_TIMEOUT" grep -qx dragging "$DESKTOP_WORK/keeper.log" || fail "the drag did not begin"
+  for i in 1 2 3 4 5 6 7 8; do
+    sway_pointer_to $((kx + 100 + (wx + 120 - kx - 100) * i / 8)) $((ky + 50 + (wy + 200 - ky - 50) * i / 8))
+  done
+  sway_pointer_to $((wx + 121)) $((wy + 201))
+  sway_pointer_to $((wx + 120)) $((wy + 200))
+  xdotool mouseup 1
+  wait_until "$STEP_TIMEOUT" grep -qx 'copied\|moved\|ignored' "$DESKTOP_WORK/keeper.log" || fail "the drag did not end"
+  grep -qx copied "$DESKTOP_WORK/keeper.log" || fail "the drop was not taken as a copy: $(cat "$DESKTOP_WORK/keeper.log")"
+  sway_window_satisfies "$MAIN_NAME" "!focused" || fail "the drop gave the program's window the focus: the test shows nothing"
+  sway_shoot dropped && cp "$DESKTOP_WORK/dropped.png" "$SHOTS/sway-$platform-clipboard-dropped.png"
+  local reading
+  reading=$(status_picture_at "$wx" "$wy")
+  sway_click $((wx + 150)) $((wy + 28))
+  expect_sway_window "$MAIN_NAME" "focused" "a click gave the program's window the focus"
+  wait_until "$STEP_TIMEOUT" eval '[ "$(status_picture_at "$wx" "$wy")" != "$reading" ]' ||
+    fail "the status line still says the clipboard is being read once the window has the focus"
+  ! status_line_blank_at "$wx" "$wy" || fail "the status line does not say that the clipboard's text was left out"
+  sway_shoot notice && cp "$DESKTOP_WORK/notice.png" "$SHOTS/sway-$platform-clipboard-notice.png"
+  printf DROPPED >"$DESKTOP_WORK/dropped.expected"
+  copy_source_pane_at "$wx" "$wy"
+  reads_until "the clipboard" wayland_clipboard_get "$DESKTOP_WORK/dropped.expected" ||
+    fail "the dropped text is not alone in the source pane"
 }
 
 # The program through sway's Xwayland. That one takes X11 clients of sway's user only, and
@@ -228,7 +275,7 @@ start_x_server
 case "${1:-}" in
   native) native ;;
   band) band "$2" ;;
-  clipboard-unfocused) clipboard_unfocused "$2" "$3" ;;
-  *) fail "usage: sway_test.sh native | band SCALE | clipboard-unfocused FOCUS_KEEPER wayland|x11" ;;
+  clipboard-unfocused) clipboard_unfocused "$2" "$3" "${4:-}" ;;
+  *) fail "usage: sway_test.sh native | band SCALE | clipboard-unfocused FOCUS_KEEPER wayland|x11 [drop]" ;;
 esac
 note "PASS: sway $*"

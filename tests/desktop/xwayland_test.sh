@@ -296,6 +296,8 @@ clipboard_unfocused() {
   wayland_clipboard_put "$DESKTOP_WORK/later.txt" "$clipboard_seen"
   reads_until "the clipboard" nested_clipboard_get "$DESKTOP_WORK/later.txt" ||
     fail "the X11 side does not see the later text on the clipboard"
+  # Under mutter wl-copy takes the focus for a moment to take the clipboard.
+  wait_until "$STEP_TIMEOUT" main_active || fail "the program's window did not get the focus back"
   keys ctrl+a ctrl+c
   reads_until "the clipboard" nested_clipboard_get "$DESKTOP_WORK/typed.expected" ||
     fail "a later text on the clipboard changed the source pane"

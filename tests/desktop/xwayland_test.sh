@@ -374,6 +374,7 @@ native_about() {
   for tries in 1 2 3; do
     keys Escape
     wait_until 3 change_satisfies main closed "w == 0" "${unrelated[@]}" && break
+    note "Escape pressed again: About is still shown"
   done
   wait_until "$STEP_TIMEOUT" change_satisfies main closed "w == 0" "${unrelated[@]}" ||
     fail "Escape after a click on the main window did not close About: changed $(changed_box main closed "${unrelated[@]}")"

@@ -6,7 +6,8 @@
 # Usage: startup_clipboard_test.sh OWNER DRAG_SOURCE CASE
 #   OWNER        the silent_clipboard_owner program, DRAG_SOURCE the text_drag_source one
 #   CASE type    text typed into the source pane during the read stays, alone
-#        paste   Ctrl+V during the read pastes the clipboard's text once
+#        paste   Ctrl+V during the read pastes the clipboard's text once, with no word of a
+#                text left out
 #        drop    text dropped from another program during the read stays, alone
 #        convert "Convert!" during the read converts the empty pane; the text then comes
 #        title   dragging the title strip during the read moves the window at once
@@ -102,6 +103,19 @@ expect_notice() {
   screenshot "$MAIN" "startup-clipboard-$case_name"
 }
 
+# What the user did showed its hint in the status line. Once the owner has answered, the
+# clipboard's text comes into the source pane (whose picture, by the function $1, was $2)
+# and the hint stays, with no word of a text left out.
+expect_text_with_hint_kept() {
+  local picture=$1 before=$2 hint
+  hint=$(status_picture)
+  wait_until "$STEP_TIMEOUT" owner_answered || fail "the owner never answered"
+  wait_until "$STEP_TIMEOUT" picture_differs "$picture" "$before" ||
+    fail "the clipboard's text did not come into the source pane"
+  screenshot "$MAIN" "startup-clipboard-$case_name"
+  [ "$(status_picture)" = "$hint" ] || fail "the status line changed although nothing was left out"
+}
+
 expect_source_text() {
   printf '%s' "$1" >"$DESKTOP_WORK/source.expected"
   copy_pane source
@@ -120,12 +134,15 @@ case_type() {
 
 case_paste() {
   start_reading
+  local empty_source
+  empty_source=$(first_text_picture)
   start_clock
   xdotool key ctrl+v
   # The paste waits for the text under way; the key's release shows the code after the
   # caret at once.
   first_effect "Ctrl+V" picture_differs status_picture "$READING_STATUS"
-  expect_notice "$(status_picture)"
+  # The paste brings the text in.
+  expect_text_with_hint_kept first_text_picture "$empty_source"
   expect_source_text "$CLIPBOARD_TEXT" "the source pane does not hold the pasted text once"
   [ "$(owner_log | grep -cx request)" -eq 1 ] || fail "the paste asked the clipboard's owner again"
 }
@@ -168,20 +185,15 @@ case_drop() {
 
 case_convert() {
   start_reading
-  local empty_source hint
+  local empty_source
   empty_source=$(source_pane_picture)
   start_clock
   click_convert
   # The pointer on "Convert!" shows its hint at once.
   first_effect "Convert!" picture_differs status_picture "$READING_STATUS"
-  hint=$(status_picture)
-  wait_until "$STEP_TIMEOUT" owner_answered || fail "the owner never answered"
-  # The text goes in, as the user changed nothing; the hint stays, with no word of a text
-  # left out; the result stays the conversion of the empty pane.
-  wait_until "$STEP_TIMEOUT" picture_differs source_pane_picture "$empty_source" ||
-    fail "the clipboard's text did not come into the source pane"
-  screenshot "$MAIN" "startup-clipboard-$case_name"
-  [ "$(status_picture)" = "$hint" ] || fail "the status line changed although nothing was left out"
+  # The text goes in, as the user changed nothing; the result stays the conversion of the
+  # empty pane.
+  expect_text_with_hint_kept source_pane_picture "$empty_source"
   [ "$(result_pane_picture)" = "$RESULT_AT_START" ] ||
     fail "the result pane changed after \"Convert!\" had converted the empty pane"
   expect_source_text "$CLIPBOARD_TEXT" "the clipboard's text is not in the source pane"

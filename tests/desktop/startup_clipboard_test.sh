@@ -120,12 +120,18 @@ case_type() {
 
 case_paste() {
   start_reading
+  local empty_text
+  empty_text=$(first_text_picture)
   start_clock
   xdotool key ctrl+v
   # The paste waits for the text under way; the key's release shows the code after the
   # caret at once.
   first_effect "Ctrl+V" picture_differs status_picture "$READING_STATUS"
-  expect_notice "$(status_picture)"
+  # The pasted text is the clipboard's: no notice that it was left out (the status line's
+  # words are checked by the window's own tests).
+  wait_until "$STEP_TIMEOUT" owner_answered || fail "the owner never answered"
+  wait_until "$STEP_TIMEOUT" picture_differs first_text_picture "$empty_text" ||
+    fail "the pasted text did not come into the source pane"
   expect_source_text "$CLIPBOARD_TEXT" "the source pane does not hold the pasted text once"
   [ "$(owner_log | grep -cx request)" -eq 1 ] || fail "the paste asked the clipboard's owner again"
 }

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QScopedValueRollback>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
@@ -33,7 +34,13 @@ bool HasVisibleGlyph(const QRawFont& raw, QChar c) {
 
 }  // namespace
 
-CodeStandIns::CodeStandIns(QTextDocument* document) : QSyntaxHighlighter(document) {}
+CodeStandIns::CodeStandIns(QTextDocument* document) : QPlainTextDocumentLayout(document) {
+  // Told before Qt's layout follows the change, so that the cells of a short change are
+  // there when the layout lays its lines out.
+  connect(document, &QTextDocument::contentsChange, this,
+          [this](int from, int, int added) { FollowChange(from, from + added); });
+  document->setDocumentLayout(this);
+}
 
 void CodeStandIns::SetFont(const QFont& font) {
   const QRawFont raw = QRawFont::fromFont(font);
@@ -79,7 +86,11 @@ void CodeStandIns::SetFont(const QFont& font) {
   cellWidth_ = std::ceil(label.horizontalAdvance(QStringLiteral("000")) + 4);
 
   drawn_ = drawn;
-  rehighlight();
+  cellFormats_.clear();
+  // Every block gets its cells anew when it is laid out again.
+  done_ = (done_ + 1) & 0x3FFFFFFF;
+  QTextDocument& text = *document();
+  text.markContentsDirty(0, text.characterCount());
 }
 
 int CodeStandIns::DrawnCodeAt(const QTextBlock& block, QStringView text, int index) const {
@@ -99,8 +110,20 @@ int CodeStandIns::DrawnCodeAt(const QTextBlock& block, QStringView text, int ind
   return -1;
 }
 
-void CodeStandIns::highlightBlock(const QString& text) {
-  const QTextBlock block = currentBlock();
+const QTextCharFormat& CodeStandIns::CellFormat(qreal room) const {
+  for (const auto& [spacing, format] : cellFormats_) {
+    if (spacing == room) return format;
+  }
+  QTextCharFormat cell;
+  cell.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+  cell.setFontLetterSpacing(room);
+  cell.setFontStyleStrategy(shaped_);
+  return cellFormats_.emplace_back(room, cell).second;
+}
+
+bool CodeStandIns::GiveCells(QTextBlock block) const {
+  block.setUserState(done_);
+  const QString text = block.text();
   // The room each character gets after its glyph.
   std::vector<qreal> room;
   for (int i = 0; i < text.size(); ++i) {
@@ -120,19 +143,75 @@ void CodeStandIns::highlightBlock(const QString& text) {
                                                : advance_[c];
     room[static_cast<std::size_t>(i)] += cellWidth_ - advance;
   }
+  QTextLayout& layout = *block.layout();
+  const QList<QTextLayout::FormatRange> before = layout.formats();
+  // The formats of text that an input method is composing are the input method's: the cells
+  // go round them, in the layout's positions, which count that text.
+  const int composedAt = layout.preeditAreaPosition();
+  const int composed = static_cast<int>(layout.preeditAreaText().size());
+  QList<QTextLayout::FormatRange> formats;
+  if (composed != 0) {
+    for (const QTextLayout::FormatRange& format : before) {
+      if (format.start >= composedAt && format.start + format.length <= composedAt + composed) {
+        formats.append(format);
+      }
+    }
+  }
   for (int i = 0; i < static_cast<int>(room.size()); ++i) {
     const qreal spacing = room[static_cast<std::size_t>(i)];
     if (spacing == 0) continue;
     // Neighbours with the same room take one format.
     int end = i + 1;
     while (end < static_cast<int>(room.size()) && room[static_cast<std::size_t>(end)] == spacing) ++end;
-    QTextCharFormat cell;
-    cell.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-    cell.setFontLetterSpacing(spacing);
-    cell.setFontStyleStrategy(shaped_);
-    setFormat(i, end - i, cell);
+    QTextLayout::FormatRange cell{i, end - i, CellFormat(spacing)};
+    if (composed != 0) {
+      if (cell.start >= composedAt) {
+        cell.start += composed;
+      } else if (cell.start + cell.length >= composedAt) {
+        cell.length += composed;
+      }
+    }
+    formats.append(cell);
     i = end - 1;
   }
+  if (formats == before) return false;
+  layout.setFormats(formats);
+  return true;
+}
+
+void CodeStandIns::FollowChange(int from, int to) {
+  // A change of a few lines (typing, a paste, an undo) is laid out at once: its lines get
+  // their cells now. So does a long line, whose layout is worth doing only once. The other
+  // lines of a large change get theirs when they are first laid out.
+  constexpr int kFewBlocks = 64;
+  constexpr int kLongBlock = 4096;
+  const QTextDocument& text = *document();
+  QTextBlock block = text.findBlock(from);
+  const QTextBlock last = text.findBlock(std::clamp(to, 0, text.characterCount() - 1));
+  const bool few = last.blockNumber() - block.blockNumber() < kFewBlocks;
+  for (; block.isValid(); block = block.next()) {
+    if (few || block.length() > kLongBlock) {
+      GiveCells(block);
+    } else {
+      block.setUserState(-1);
+    }
+    if (block == last) break;
+  }
+}
+
+QRectF CodeStandIns::blockBoundingRect(const QTextBlock& block) const {
+  // Qt lays a block out when it is first asked for its place (to be drawn, measured or hit):
+  // its cells go in before that. Outside a change, the layout is told of the new formats
+  // at once, which reports no change of the text.
+  if (block.isValid() && block.userState() != done_ && followingChange_ == 0 && GiveCells(block)) {
+    document()->markContentsDirty(block.position(), block.length());
+  }
+  return QPlainTextDocumentLayout::blockBoundingRect(block);
+}
+
+void CodeStandIns::documentChanged(int from, int charsRemoved, int charsAdded) {
+  const QScopedValueRollback<int> following(followingChange_, followingChange_ + 1);
+  QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
 }
 
 void CodeStandIns::Paint(QPainter& painter, const QTextBlock& block, QPointF origin,

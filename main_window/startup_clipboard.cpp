@@ -54,13 +54,16 @@ void StartupClipboardLoad::Arrived(const toolkit::ClipboardContent& content) {
       outcome = StartupClipboard::Loaded;
     }
   } else {
+    // A paste made meanwhile brings the text in where the user asked for it: then it was
+    // loaded; else the user's change left it out.
+    const bool pasted = !pastes_.empty();
     for (QTextCursor& at : pastes_) {
       // Only its place: text typed there meanwhile moved its other end.
       at.clearSelection();
       pane_.PasteAt(at, codes);
     }
     pastes_.clear();
-    if (!codes.isEmpty()) outcome = StartupClipboard::NotLoadedChanged;
+    if (!codes.isEmpty()) outcome = pasted ? StartupClipboard::Loaded : StartupClipboard::NotLoadedChanged;
   }
   // A large text goes into the pane a piece at a time: the read ends once it is all in.
   pane_.WhenFilled([this, outcome] { std::exchange(finished_, {})(outcome); });

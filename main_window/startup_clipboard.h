@@ -15,7 +15,7 @@
 namespace Apis {
 
 enum class StartupClipboard {
-  Loaded,            // the text is in the pane
+  Loaded,            // the text is in the pane (where a paste made meanwhile put it)
   Empty,             // the clipboard gave no text
   NotLoadedChanged,  // the text came after the user had changed the pane, and was left out
   NotLoadedBroken,   // the clipboard's owner broke off its text, or may have lost some of it

@@ -106,6 +106,10 @@ EOF
     --socket="$WAYLAND_SOCKET" --config="$DESKTOP_WORK/weston.ini" >"$DESKTOP_WORK/weston.log" 2>&1 &
   STARTED_PIDS+=($!)
   wait_until "$STEP_TIMEOUT" weston_running || fail "weston did not start"
+  # The X keyboard focus goes to weston's window once, for good: weston takes every X focus
+  # change (the pointer's coming and going included, while no window has the focus) as its
+  # seat losing and getting back the keyboard, and may then leave no client with it.
+  xdotool windowfocus --sync "$WESTON" || fail "weston's window cannot take the X keyboard focus"
   # The desktop shell has drawn its background once weston's output shows it.
   wait_until "$STEP_TIMEOUT" output_shows_background || fail "weston shows no desktop"
 }
@@ -311,15 +315,7 @@ drag_about_window() {
   # output shows the main window as before About opened.
   click_on_output $((wx + 4 * MAIN_W / 5)) $((wy + 60))
   park_pointer
-  # The click makes the program show About anew (weston keeps no child in front by itself);
-  # a key pressed while it is not mapped yet reaches no window, so Escape is pressed again
-  # while About stays (Escape does nothing in the main window).
-  local tries
-  for tries in 1 2 3; do
-    xdotool windowfocus --sync "$WESTON" 2>/dev/null || true
-    xdotool key Escape
-    wait_until 3 change_satisfies about-closed about-gone "w == 0" "${unrelated[@]}" && break
-  done
+  xdotool key Escape
   wait_until "$STEP_TIMEOUT" change_satisfies about-closed about-gone "w == 0" "${unrelated[@]}" ||
     fail "Escape after a click on the main window did not close About: changed $(changed_box about-closed about-gone "${unrelated[@]}")"
   note "ok: Escape closed About after a click on the main window"

@@ -181,6 +181,13 @@ TEST_F(WhileTheClipboardIsRead, TheUsersFirstChangeWinsOverTheTextThatArrivesLat
   const Case cases[] = {
       {"typing", typeText, QStringLiteral("CLIP"), QStringLiteral("typed"), notice},
       {"typing, the clipboard empty", typeText, QString(), QStringLiteral("typed"), QString()},
+      // A paste of a text that is not there: the typing stays, with no notice.
+      {"typing, Ctrl+V, the clipboard empty",
+       [&](WhileTheClipboardIsRead& t) {
+         typeText(t);
+         paste(t);
+       },
+       QString(), QStringLiteral("typed"), QString()},
       {"a drop",
        [](WhileTheClipboardIsRead& t) {
          QMimeData data;
@@ -189,40 +196,40 @@ TEST_F(WhileTheClipboardIsRead, TheUsersFirstChangeWinsOverTheTextThatArrivesLat
        },
        QStringLiteral("CLIP"), QStringLiteral("DROPPED"), notice},
       // The paste takes the text under way: the owner is not asked again.
-      {"Ctrl+V", paste, QStringLiteral("CLIP"), QStringLiteral("CLIP"), notice},
+      {"Ctrl+V", paste, QStringLiteral("CLIP"), QStringLiteral("CLIP"), QString()},
       {"Shift+Insert",
        [](WhileTheClipboardIsRead& t) {
          t.Source().setFocus();
          QTest::keyClick(&t.Source(), Qt::Key_Insert, Qt::ShiftModifier);
        },
-       QStringLiteral("CLIP"), QStringLiteral("CLIP"), notice},
-      {"the edit menu's Paste", menuPaste, QStringLiteral("CLIP"), QStringLiteral("CLIP"), notice},
+       QStringLiteral("CLIP"), QStringLiteral("CLIP"), QString()},
+      {"the edit menu's Paste", menuPaste, QStringLiteral("CLIP"), QStringLiteral("CLIP"), QString()},
       {"typing, the edit menu's Paste",
        [&](WhileTheClipboardIsRead& t) {
          typeText(t);
          menuPaste(t);
        },
-       QStringLiteral("CLIP"), QStringLiteral("typedCLIP"), notice},
+       QStringLiteral("CLIP"), QStringLiteral("typedCLIP"), QString()},
       {"Ctrl+V, then typing",
        [&](WhileTheClipboardIsRead& t) {
          paste(t);
          typeText(t);
        },
-       QStringLiteral("CLIP"), QStringLiteral("CLIPtyped"), notice},
+       QStringLiteral("CLIP"), QStringLiteral("CLIPtyped"), QString()},
       {"a selection, Ctrl+V",
        [&](WhileTheClipboardIsRead& t) {
          typeText(t);
          t.Source().selectAll();
          paste(t);
        },
-       QStringLiteral("CLIP"), QStringLiteral("CLIP"), notice},
+       QStringLiteral("CLIP"), QStringLiteral("CLIP"), QString()},
       {"typing, Ctrl+V, typing",
        [&](WhileTheClipboardIsRead& t) {
          typeText(t);
          paste(t);
          QTest::keyClicks(&t.Source(), QStringLiteral("!"));
        },
-       QStringLiteral("CLIP"), QStringLiteral("typedCLIP!"), notice},
+       QStringLiteral("CLIP"), QStringLiteral("typedCLIP!"), QString()},
       // Nothing changed: the text still goes in.
       {"BackSpace in the empty pane",
        [](WhileTheClipboardIsRead& t) {

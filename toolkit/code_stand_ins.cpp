@@ -124,24 +124,38 @@ const QTextCharFormat& CodeStandIns::CellFormat(qreal room) const {
 bool CodeStandIns::GiveCells(QTextBlock block) const {
   block.setUserState(done_);
   const QString text = block.text();
-  // The room each character gets after its glyph.
-  std::vector<qreal> room;
-  for (int i = 0; i < text.size(); ++i) {
-    const int code = DrawnCodeAt(block, text, i);
-    if (code < 0) continue;
-    if (room.empty()) room.assign(static_cast<std::size_t>(text.size()), 0);
-    const char16_t c = text[i].unicode();
+  // The room each character gets after its glyph, as runs of the same room: a cell less the
+  // glyph's own advance for a drawn code, and a cell for each drawn code of the run laid out
+  // as nothing after it (none at the start of a line).
+  QList<QTextLayout::FormatRange> cells;
+  const auto roomAfter = [&](int at, qreal room) {
+    if (room == 0) return;
+    if (!cells.isEmpty() && cells.last().start + cells.last().length == at &&
+        cells.last().format.fontLetterSpacing() == room) {
+      ++cells.last().length;
+    } else {
+      cells.append({at, 1, CellFormat(room)});
+    }
+  };
+  const int length = static_cast<int>(text.size());
+  for (int i = 0; i < length;) {
     if (LaidOutAsNothing(text[i])) {
-      // The character before the run makes the room (none at the start of a line).
-      int start = i;
-      while (start > 0 && LaidOutAsNothing(text[start - 1])) --start;
-      if (start > 0) room[static_cast<std::size_t>(start - 1)] += cellWidth_;
+      ++i;
       continue;
     }
-    const qreal advance = c == kLoneReturn    ? advanceLoneReturn_
-                          : c == kLoneLineFeed ? advanceLoneLineFeed_
-                                               : advance_[c];
-    room[static_cast<std::size_t>(i)] += cellWidth_ - advance;
+    qreal room = 0;
+    if (DrawnCodeAt(block, text, i) >= 0) {
+      const char16_t c = text[i].unicode();
+      room += cellWidth_ - (c == kLoneReturn    ? advanceLoneReturn_
+                            : c == kLoneLineFeed ? advanceLoneLineFeed_
+                                                 : advance_[c]);
+    }
+    int next = i + 1;
+    for (; next < length && LaidOutAsNothing(text[next]); ++next) {
+      if (DrawnCodeAt(block, text, next) >= 0) room += cellWidth_;
+    }
+    roomAfter(i, room);
+    i = next;
   }
   QTextLayout& layout = *block.layout();
   const QList<QTextLayout::FormatRange> before = layout.formats();
@@ -157,13 +171,7 @@ bool CodeStandIns::GiveCells(QTextBlock block) const {
       }
     }
   }
-  for (int i = 0; i < static_cast<int>(room.size()); ++i) {
-    const qreal spacing = room[static_cast<std::size_t>(i)];
-    if (spacing == 0) continue;
-    // Neighbours with the same room take one format.
-    int end = i + 1;
-    while (end < static_cast<int>(room.size()) && room[static_cast<std::size_t>(end)] == spacing) ++end;
-    QTextLayout::FormatRange cell{i, end - i, CellFormat(spacing)};
+  for (QTextLayout::FormatRange cell : cells) {
     if (composed != 0) {
       if (cell.start >= composedAt) {
         cell.start += composed;
@@ -172,7 +180,6 @@ bool CodeStandIns::GiveCells(QTextBlock block) const {
       }
     }
     formats.append(cell);
-    i = end - 1;
   }
   if (formats == before) return false;
   layout.setFormats(formats);

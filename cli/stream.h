@@ -22,7 +22,8 @@ struct StreamError {
   int error;
 };
 
-// One reads, converts and writes in turn, reusing its buffers from one input to the next.
+// Reads and converts a chunk while the sink writes the one before it, on a thread of its
+// own, reusing its buffers from one input to the next.
 class CodeStream {
  public:
   explicit CodeStream(Apis::ConversionDirection direction);
@@ -38,7 +39,8 @@ class CodeStream {
 
   Apis::ConversionDirection direction_;
   std::unique_ptr<char[], FreePageAligned> codes_;
-  std::unique_ptr<char[]> converted_;
+  // Two, one for the sink to write while the other is filled.
+  std::unique_ptr<char[]> converted_[2];
 };
 
 }  // namespace cli

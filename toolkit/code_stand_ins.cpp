@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QScopedValueRollback>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
@@ -33,7 +34,13 @@ bool HasVisibleGlyph(const QRawFont& raw, QChar c) {
 
 }  // namespace
 
-CodeStandIns::CodeStandIns(QTextDocument* document) : QSyntaxHighlighter(document) {}
+CodeStandIns::CodeStandIns(QTextDocument* document) : QPlainTextDocumentLayout(document) {
+  // Told before Qt's layout follows the change, so that the cells of a short change are
+  // there when the layout lays its lines out.
+  connect(document, &QTextDocument::contentsChange, this,
+          [this](int from, int, int added) { FollowChange(from, from + added); });
+  document->setDocumentLayout(this);
+}
 
 void CodeStandIns::SetFont(const QFont& font) {
   const QRawFont raw = QRawFont::fromFont(font);
@@ -79,7 +86,11 @@ void CodeStandIns::SetFont(const QFont& font) {
   cellWidth_ = std::ceil(label.horizontalAdvance(QStringLiteral("000")) + 4);
 
   drawn_ = drawn;
-  rehighlight();
+  cellFormats_.clear();
+  // Every block gets its cells anew when it is laid out again.
+  done_ = (done_ + 1) & 0x3FFFFFFF;
+  QTextDocument& text = *document();
+  text.markContentsDirty(0, text.characterCount());
 }
 
 int CodeStandIns::DrawnCodeAt(const QTextBlock& block, QStringView text, int index) const {
@@ -99,40 +110,115 @@ int CodeStandIns::DrawnCodeAt(const QTextBlock& block, QStringView text, int ind
   return -1;
 }
 
-void CodeStandIns::highlightBlock(const QString& text) {
-  const QTextBlock block = currentBlock();
-  // The room each character gets after its glyph.
-  std::vector<qreal> room;
-  for (int i = 0; i < text.size(); ++i) {
-    const int code = DrawnCodeAt(block, text, i);
-    if (code < 0) continue;
-    if (room.empty()) room.assign(static_cast<std::size_t>(text.size()), 0);
-    const char16_t c = text[i].unicode();
+const QTextCharFormat& CodeStandIns::CellFormat(qreal room) const {
+  for (const auto& [spacing, format] : cellFormats_) {
+    if (spacing == room) return format;
+  }
+  QTextCharFormat cell;
+  cell.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+  cell.setFontLetterSpacing(room);
+  cell.setFontStyleStrategy(shaped_);
+  return cellFormats_.emplace_back(room, cell).second;
+}
+
+bool CodeStandIns::GiveCells(QTextBlock block) const {
+  block.setUserState(done_);
+  const QString text = block.text();
+  // The room each character gets after its glyph, as runs of the same room: a cell less the
+  // glyph's own advance for a drawn code, and a cell for each drawn code of the run laid out
+  // as nothing after it (none at the start of a line).
+  QList<QTextLayout::FormatRange> cells;
+  const auto roomAfter = [&](int at, qreal room) {
+    if (room == 0) return;
+    if (!cells.isEmpty() && cells.last().start + cells.last().length == at &&
+        cells.last().format.fontLetterSpacing() == room) {
+      ++cells.last().length;
+    } else {
+      cells.append({at, 1, CellFormat(room)});
+    }
+  };
+  const int length = static_cast<int>(text.size());
+  for (int i = 0; i < length;) {
     if (LaidOutAsNothing(text[i])) {
-      // The character before the run makes the room (none at the start of a line).
-      int start = i;
-      while (start > 0 && LaidOutAsNothing(text[start - 1])) --start;
-      if (start > 0) room[static_cast<std::size_t>(start - 1)] += cellWidth_;
+      ++i;
       continue;
     }
-    const qreal advance = c == kLoneReturn    ? advanceLoneReturn_
-                          : c == kLoneLineFeed ? advanceLoneLineFeed_
-                                               : advance_[c];
-    room[static_cast<std::size_t>(i)] += cellWidth_ - advance;
+    qreal room = 0;
+    if (DrawnCodeAt(block, text, i) >= 0) {
+      const char16_t c = text[i].unicode();
+      room += cellWidth_ - (c == kLoneReturn    ? advanceLoneReturn_
+                            : c == kLoneLineFeed ? advanceLoneLineFeed_
+                                                 : advance_[c]);
+    }
+    int next = i + 1;
+    for (; next < length && LaidOutAsNothing(text[next]); ++next) {
+      if (DrawnCodeAt(block, text, next) >= 0) room += cellWidth_;
+    }
+    roomAfter(i, room);
+    i = next;
   }
-  for (int i = 0; i < static_cast<int>(room.size()); ++i) {
-    const qreal spacing = room[static_cast<std::size_t>(i)];
-    if (spacing == 0) continue;
-    // Neighbours with the same room take one format.
-    int end = i + 1;
-    while (end < static_cast<int>(room.size()) && room[static_cast<std::size_t>(end)] == spacing) ++end;
-    QTextCharFormat cell;
-    cell.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-    cell.setFontLetterSpacing(spacing);
-    cell.setFontStyleStrategy(shaped_);
-    setFormat(i, end - i, cell);
-    i = end - 1;
+  QTextLayout& layout = *block.layout();
+  const QList<QTextLayout::FormatRange> before = layout.formats();
+  // The formats of text that an input method is composing are the input method's: the cells
+  // go round them, in the layout's positions, which count that text.
+  const int composedAt = layout.preeditAreaPosition();
+  const int composed = static_cast<int>(layout.preeditAreaText().size());
+  QList<QTextLayout::FormatRange> formats;
+  if (composed != 0) {
+    for (const QTextLayout::FormatRange& format : before) {
+      if (format.start >= composedAt && format.start + format.length <= composedAt + composed) {
+        formats.append(format);
+      }
+    }
   }
+  for (QTextLayout::FormatRange cell : cells) {
+    if (composed != 0) {
+      if (cell.start >= composedAt) {
+        cell.start += composed;
+      } else if (cell.start + cell.length >= composedAt) {
+        cell.length += composed;
+      }
+    }
+    formats.append(cell);
+  }
+  if (formats == before) return false;
+  layout.setFormats(formats);
+  return true;
+}
+
+void CodeStandIns::FollowChange(int from, int to) {
+  // A change of a few lines (typing, a paste, an undo) is laid out at once: its lines get
+  // their cells now. So does a long line, whose layout is worth doing only once. The other
+  // lines of a large change get theirs when they are first laid out.
+  constexpr int kFewBlocks = 64;
+  constexpr int kLongBlock = 4096;
+  const QTextDocument& text = *document();
+  QTextBlock block = text.findBlock(from);
+  const QTextBlock last = text.findBlock(std::clamp(to, 0, text.characterCount() - 1));
+  const bool few = last.blockNumber() - block.blockNumber() < kFewBlocks;
+  for (; block.isValid(); block = block.next()) {
+    if (few || block.length() > kLongBlock) {
+      GiveCells(block);
+    } else {
+      block.setUserState(-1);
+    }
+    if (block == last) break;
+  }
+}
+
+QRectF CodeStandIns::blockBoundingRect(const QTextBlock& block) const {
+  // Qt lays a block out when it is first asked for its place (to be drawn, measured or hit):
+  // its cells go in before that. Outside a change, the layout is told of the new formats
+  // at once, which reports no change of the text.
+  if (block.isValid() && block.userState() != done_ && followingChange_ == 0 && GiveCells(block)) {
+    document()->markContentsDirty(block.position(), block.length());
+  }
+  return QPlainTextDocumentLayout::blockBoundingRect(block);
+}
+
+void CodeStandIns::documentChanged(int from, int charsRemoved, int charsAdded) {
+  const QScopedValueRollback<int> following(followingChange_, followingChange_ + 1);
+  QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
 }
 
 void CodeStandIns::Paint(QPainter& painter, const QTextBlock& block, QPointF origin,

@@ -97,6 +97,12 @@ void InsertShown(QTextCursor& cursor, const ShownText& shown) {
 }  // namespace
 
 CodeTextBox::CodeTextBox(QWidget* parent) : WithEvents<QPlainTextEdit>(parent) {
+  // Before a change of the document asks for the box's accessible interface.
+  InstallAccessibleCodeTextBoxes();
+  // The box's own document, laid out by the layout that draws the codes its font cannot.
+  auto* text = new QTextDocument(this);
+  standIns_ = new CodeStandIns(text);  // the document owns its layout
+  setDocument(text);
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setWordWrapMode(QTextOption::WrapAnywhere);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -105,8 +111,6 @@ CodeTextBox::CodeTextBox(QWidget* parent) : WithEvents<QPlainTextEdit>(parent) {
   // A code 9 comes only by paste or drop.
   setTabChangesFocus(true);
   KeepGlyphsApart();
-  InstallAccessibleCodeTextBoxes();
-  standIns_ = new CodeStandIns(document());  // the document owns its highlighter
   standIns_->SetFont(font());
   // Every change, SetText as well as typing, pasting, cutting and undoing, may bring a long
   // line or take the last one away.

@@ -9,6 +9,9 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <map>
 
@@ -42,6 +45,28 @@ class CodeStandInsTest : public ::testing::Test {
   }
   toolkit::CodeTextBox box{nullptr};
 };
+
+// A text large enough to go in a piece at a time, whose last lines hold other codes without a
+// glyph than its first ones.
+QString LargeText() {
+  QString codes;
+  for (int line = 0; line < 30000; ++line) {
+    codes += QStringLiteral("A") + QChar(14) + QStringLiteral("B") + QChar(200) +
+             QStringLiteral("\r\n");
+  }
+  for (const int code : {1, 27, 127, 129, 141, 157}) {
+    codes += QStringLiteral("x") + QChar(code) + QChar(code) + QStringLiteral("y\r\n");
+  }
+  return codes;
+}
+
+// The codes of `box` from its line `first` on.
+QString CodesFromLine(const toolkit::CodeTextBox& box, int first) {
+  const QString codes = box.Text();
+  qsizetype at = 0;
+  for (int line = 0; line < first; ++line) at = codes.indexOf(QStringLiteral("\r\n"), at) + 2;
+  return codes.sliced(at);
+}
 
 TEST_F(CodeStandInsTest, CodesWithoutAGlyphAreDrawnByThePane) {
   for (const int code : {0, 1, 9, 14, 27, 31, 127, 128, 129, 141, 143, 144, 157, 173}) {
@@ -101,6 +126,47 @@ TEST_F(CodeStandInsTest, TheCodesAndEveryWayOutStayExact) {
   box.undo();
   box.redo();
   EXPECT_EQ(box.Text(), pasted);
+}
+
+// The lines of a large text look as they would alone wherever they come into view: at the
+// end of the text, and after a change of the font, where the font has the glyphs and where
+// it has not.
+TEST_F(CodeStandInsTest, LinesOfALargeTextLookTheSameWhereverTheyComeIntoView) {
+  const int id = QFontDatabase::addApplicationFontFromData(tests::GlyphFont());
+  ASSERT_GE(id, 0);
+  QFont glyphs(QFontDatabase::applicationFontFamilies(id).value(0));
+  glyphs.setPixelSize(16);
+  const QFont missing = box.font();
+  box.SetText(LargeText());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !box.Filling(); }, 60000));
+  box.viewport()->grab();  // the first lines drawn
+  struct View {
+    const char* what;
+    QFont font;
+    bool atTheEnd;
+  };
+  for (const View& view : {View{"the end", missing, true}, View{"the start, glyphs", glyphs, false},
+                           View{"the end, glyphs", glyphs, true}, View{"the start", missing, false}}) {
+    SCOPED_TRACE(view.what);
+    box.setFont(view.font);
+    QScrollBar& scroll = *box.verticalScrollBar();
+    // Short of the last step, which aligns the last line with the bottom.
+    scroll.setValue(view.atTheEnd ? scroll.maximum() - 1 : 0);
+    const QImage shown = box.viewport()->grab().toImage();
+    // The same lines alone, in a box of the same size, scrolled as far (the first line of a
+    // text has the document's margin above it), a step of the unwrapped box's scroll bar
+    // being a line.
+    toolkit::CodeTextBox alone(nullptr);
+    alone.setFont(view.font);
+    alone.setCursorWidth(0);
+    alone.resize(box.size());
+    alone.show();
+    const int first = scroll.value();
+    alone.SetText(CodesFromLine(box, std::max(0, first - 1)));
+    alone.verticalScrollBar()->setValue(std::min(first, 1));
+    EXPECT_EQ(Pixels(shown), Pixels(alone.viewport()->grab().toImage()));
+  }
+  QFontDatabase::removeApplicationFont(id);
 }
 
 // Where the font draws the codes, as the calculator fonts do, the font's glyphs are shown.

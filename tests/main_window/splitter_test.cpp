@@ -81,6 +81,10 @@ TEST_F(SplitterTest, AnyButtonsReleaseEndsTheDrag) {
   QTest::mouseRelease(form.get(), Qt::RightButton, {}, At(300));
   EXPECT_FALSE(form->Sizing);
   EXPECT_EQ(Left(form->txtProg(2)), 298 * 15 + 90);
+  // The left button comes up too: QTest would hold it down into the next test's moves,
+  // which would be drags then.
+  QTest::mouseRelease(form.get(), Qt::LeftButton, {}, At(300));
+  EXPECT_FALSE(form->Sizing);
 }
 
 }  // namespace

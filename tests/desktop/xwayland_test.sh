@@ -182,6 +182,9 @@ x11() {
   wait_until "$STEP_TIMEOUT" main_active || fail "$COMPOSITOR did not activate the main window"
   read -r wx wy w h < <(nested_geometry "$MAIN")
   [ "$w $h" = "$MAIN_W $MAIN_H" ] || fail "the main window is $w x $h, not $MAIN_W x $MAIN_H"
+  # The pointer reaches the window once the compositor shows it.
+  wait_until "$STEP_TIMEOUT" output_shows_title_strip "$wx" "$wy" ||
+    fail "$COMPOSITOR does not show the main window on its output"
   screenshot "$OUTPUT_WINDOW" $COMPOSITOR-main
 
   # A drag by the title strip, staying away from the output's edges (no snapping), as a hand
@@ -275,6 +278,8 @@ clipboard_unfocused() {
 
   local wx wy _
   read -r wx wy _ < <(nested_geometry "$MAIN")
+  wait_until "$STEP_TIMEOUT" output_shows_title_strip "$wx" "$wy" ||
+    fail "$COMPOSITOR does not show the main window on its output"
   # On the window's background beside the source pane's caption, which moves no caret
   # (whose code's hint would show in the status line).
   click_at $((wx + 150)) $((wy + 28))
@@ -312,6 +317,13 @@ shoot_output() {
   timeout 10 import -window "$OUTPUT_WINDOW" "$DESKTOP_WORK/$1.png"
 }
 
+# Whether the output shows the title strip's gradient of the main window at (x, y) = ($1, $2):
+# a window that is not shown or not painted yet has no more than a colour or two there.
+output_shows_title_strip() {
+  shoot_output shown &&
+    [ "$(convert "$DESKTOP_WORK/shown.png" -crop 427x17+$(($1 + 32))+$(($2 + 1)) +repage -format %k info:)" -gt 16 ]
+}
+
 # "x y w h" of what changed between the pictures $1 and $2 of the output, leaving out the
 # rectangles after them and the parked pointer.
 changed_box() {
@@ -343,8 +355,8 @@ native_about() {
     fail "the main window is not shown: changed $(changed_box empty main)"
   note "ok: the main window is shown at $wx $wy"
   # Until the window has its picture, the title strip shows no gradient.
-  wait_until "$STEP_TIMEOUT" eval 'shoot_output main && [ "$(convert "$DESKTOP_WORK/main.png" -crop 427x17+$((wx + 32))+$((wy + 1)) +repage -format %k info:)" -gt 16 ]' ||
-    fail "the main window was never painted"
+  wait_until "$STEP_TIMEOUT" output_shows_title_strip "$wx" "$wy" || fail "the main window was never painted"
+  cp "$DESKTOP_WORK/shown.png" "$DESKTOP_WORK/main.png"
   # What else changes in the main window meanwhile: the carets of the panes, the "About"
   # button, and the status line.
   local unrelated=("$((wx + 8)),$((wy + 36)) $((wx + 24)),$((wy + 68))"

@@ -47,6 +47,11 @@ mutter_ready() {
   [ -n "$NESTED_DISPLAY" ] && [ -n "$NESTED_XAUTHORITY" ] && [ -n "$OUTPUT_WINDOW" ]
 }
 
+mutter_background_drawn() {
+  [ "$(timeout 10 import -window "$OUTPUT_WINDOW" -gravity SouthEast -crop 64x64+0+0 +repage \
+    -format '%[fx:maxima.r > 0]' info:)" = 1 ]
+}
+
 start_mutter() {
   command -v mutter >/dev/null ||
     fail "mutter missing: ./dev installs the packages the desktop tests need"
@@ -61,6 +66,8 @@ start_mutter() {
     >"$DESKTOP_WORK/compositor.log" 2>&1 &
   STARTED_PIDS+=($!)
   wait_until "$STEP_TIMEOUT" mutter_ready || fail "mutter did not start"
+  # Its output stays black until it has drawn its desktop's background.
+  wait_until "$STEP_TIMEOUT" mutter_background_drawn || fail "mutter draws no desktop"
 }
 
 kwin_ready() {
